@@ -1,0 +1,61 @@
+// Window targets: what the libraries post progress and notices to. A window handle (HWND) is a
+// pointer to a CWindowTarget; the GUI implements it over its own event loop, tests and console
+// programs use CQueueWindow. The libraries never see the GUI toolkit.
+#pragma once
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include "platform/event.h"
+#include "platform/export.h"
+
+namespace platform {
+class CWindowTarget {
+ public:
+  virtual ~CWindowTarget() = default;
+  // Queues a message for the window's thread and returns at once; false if the window is closed.
+  virtual bool post(unsigned message, uintptr_t wparam, intptr_t lparam) = 0;
+  // Delivers a message and waits until the window's thread has handled it; returns the handler's
+  // result (0 if the window closed before handling it). Called on the window's own thread it
+  // handles the message directly.
+  virtual intptr_t send(unsigned message, uintptr_t wparam, intptr_t lparam) = 0;
+};
+using HWND = CWindowTarget*;
+
+// A window target backed by a queue that its owner thread drains with Pump().
+// The owner is the thread that constructed it, or the last thread that pumped it.
+class PLATFORM_EXPORT CQueueWindow : public CWindowTarget {
+ public:
+  using Handler = std::function<intptr_t(unsigned message, uintptr_t wparam, intptr_t lparam)>;
+  explicit CQueueWindow(Handler handler);
+  ~CQueueWindow() override;  // closes: pending senders are released with 0
+
+  bool post(unsigned message, uintptr_t wparam, intptr_t lparam) override;
+  intptr_t send(unsigned message, uintptr_t wparam, intptr_t lparam) override;
+
+  // Handles every waiting message in arrival order on the calling thread; returns how many.
+  size_t Pump();
+  // Waits up to milliseconds for a message, then pumps; returns how many were handled.
+  size_t PumpFor(uint32_t milliseconds);
+  // Refuses further messages and releases waiting senders with 0.
+  void Close();
+  bool IsClosed() const;
+
+ private:
+  struct Item {
+    unsigned message;
+    uintptr_t wparam;
+    intptr_t lparam;
+    std::shared_ptr<struct SendSlot> slot;  // set for send()
+  };
+  Handler handler_;
+  mutable std::mutex m_;
+  std::condition_variable cv_;
+  std::deque<Item> queue_;
+  std::thread::id owner_;
+  bool closed_ = false;
+};
+}  // namespace platform
