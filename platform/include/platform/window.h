@@ -3,6 +3,7 @@
 // programs use CQueueWindow. The libraries never see the GUI toolkit.
 #pragma once
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -27,6 +28,8 @@ using HWND = CWindowTarget*;
 
 // A window target backed by a queue that its owner thread drains with Pump().
 // The owner is the thread that constructed it, or the last thread that pumped it.
+// The destructor waits until every sender it released has returned; a send that no thread ever
+// pumps blocks until the window is closed.
 class PLATFORM_EXPORT CQueueWindow : public CWindowTarget {
  public:
   using Handler = std::function<intptr_t(unsigned message, uintptr_t wparam, intptr_t lparam)>;
@@ -40,9 +43,11 @@ class PLATFORM_EXPORT CQueueWindow : public CWindowTarget {
   size_t Pump();
   // Waits up to milliseconds for a message, then pumps; returns how many were handled.
   size_t PumpFor(uint32_t milliseconds);
-  // Refuses further messages and releases waiting senders with 0.
+  // Refuses further messages, drops the queued ones and releases waiting senders with 0.
   void Close();
   bool IsClosed() const;
+  // Messages waiting to be handled.
+  size_t Pending() const;
 
  private:
   struct Item {
@@ -51,9 +56,13 @@ class PLATFORM_EXPORT CQueueWindow : public CWindowTarget {
     intptr_t lparam;
     std::shared_ptr<struct SendSlot> slot;  // set for send()
   };
+  void Complete(const std::shared_ptr<struct SendSlot>& slot, intptr_t result);
+
   Handler handler_;
   mutable std::mutex m_;
-  std::condition_variable cv_;
+  std::condition_variable cv_;      // a message arrived or the window closed
+  std::condition_variable doneCv_;  // a send was handled or the window closed
+  size_t waitingSenders_ = 0;
   std::deque<Item> queue_;
   std::thread::id owner_;
   bool closed_ = false;
