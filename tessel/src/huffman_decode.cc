@@ -1,0 +1,100 @@
+// Decoder: Huffman_Read.
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+#include "huffman_model.h"
+#include "tessel/huffman.h"
+
+namespace tessel::huffman {
+namespace {
+
+// Reads bits most significant first, taking input a whole byte (or eight) at a time. Never reads
+// past the end it was given.
+class BitReader {
+ public:
+  BitReader(const unsigned char* data, size_t size) : p_(data), end_(data + size) {}
+
+  // The next bit, or -1 when the input is exhausted.
+  int Bit() {
+    if (count_ == 0 && !Refill()) return -1;
+    const int bit = static_cast<int>(bits_ >> 63);
+    bits_ <<= 1;
+    --count_;
+    return bit;
+  }
+
+  // The next 8 bits, or -1 when fewer are left.
+  int Byte() {
+    if (count_ < 8 && (Refill(), count_ < 8)) return -1;
+    const int value = static_cast<int>(bits_ >> 56);
+    bits_ <<= 8;
+    count_ -= 8;
+    return value;
+  }
+
+ private:
+  // Tops the register up with whole input bytes; false when it is still empty.
+  bool Refill() {
+    if (end_ - p_ >= 8 && count_ <= 0) {
+      uint64_t word = 0;
+      for (int i = 0; i < 8; ++i) word = (word << 8) | p_[i];
+      bits_ = word;
+      count_ = 64;
+      p_ += 8;
+      return true;
+    }
+    while (count_ <= 56 && p_ < end_) {
+      bits_ |= static_cast<uint64_t>(*p_++) << (56 - count_);
+      count_ += 8;
+    }
+    return count_ > 0;
+  }
+
+  const unsigned char* p_;
+  const unsigned char* end_;
+  uint64_t bits_ = 0;  // the next count_ bits, left-aligned; the bits below are 0
+  int count_ = 0;
+};
+
+}  // namespace
+}  // namespace tessel::huffman
+
+using namespace tessel::huffman;
+
+extern "C" int Huffman_Read(char* output, unsigned outputLength, const unsigned char* input,
+                            int inputLength) {
+  if (outputLength == 0 || !output || outputLength > static_cast<unsigned>(INT_MAX)) return 0;
+  if (!input || inputLength < 0) inputLength = 0;
+
+  Model model;
+  model.Reset();
+  BitReader in(input, static_cast<size_t>(inputLength));
+  unsigned produced = 0;
+  while (produced < outputLength) {
+    int node = kRoot;
+    int32_t child;
+    while ((child = model.child[node]) >= 0) {
+      const int bit = in.Bit();
+      if (bit < 0) goto stop;
+      node = child + bit;
+    }
+    int symbol = ~child;
+    if (symbol == kEscape) {
+      symbol = in.Byte();
+      // A stream that escapes byte values again and again would outgrow the node table.
+      if (symbol < 0 || !model.CanAdd()) goto stop;
+      model.Add(symbol);
+    } else if (symbol == kEndOfStream) {
+      return static_cast<int>(produced);
+    }
+    output[produced++] = static_cast<char>(symbol);
+    model.Update(symbol);
+  }
+  return static_cast<int>(produced);
+
+stop:
+  // Out of input (or a malformed stream): the rest of the output is zeros and counts as produced.
+  std::memset(output + produced, 0, outputLength - produced);
+  return static_cast<int>(outputLength);
+}
