@@ -8,8 +8,9 @@
 //   separators) are dropped and the path is stored with '\'. Paths and value names compare
 //   without case (ASCII), so "software/pelicart/USER" names the key above.
 // - Strings: "sz:" and the text with backslash escapes "\\" (backslash), "\n" (line feed),
-//   "\r" (carriage return), "\t" (tab) and "\s" (a blank; written for blanks at either end of the
-//   text, which the ini reader would trim). Any byte else stands for itself.
+//   "\r" (carriage return), "\t" (tab), "\xHH" (any other control character) and "\s" (a blank;
+//   written for blanks at either end of the text, which the ini reader would trim). Any other
+//   byte stands for itself.
 // - 32-bit integers: "dword:" and 8 hex digits. Reading also takes 1 to 8 digits after an optional
 //   "0x". A value of another form is not readable as either type.
 // - Value names are not empty, hold no '=' or line break, have no blanks at either end and do not
@@ -84,10 +85,15 @@ bool ValidName(const char* name) {
          n.find_first_of("=\r\n") == std::string_view::npos;
 }
 
+int HexDigit(char c) {
+  return (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+}
+
 std::string EncodeString(std::string_view text) {
+  static const char kHex[] = "0123456789abcdef";
   std::string out = "sz:";
   for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
+    unsigned char c = static_cast<unsigned char>(text[i]);
     bool atEdge = i == 0 || i + 1 == text.size();
     if (c == '\\')
       out += "\\\\";
@@ -97,10 +103,12 @@ std::string EncodeString(std::string_view text) {
       out += "\\r";
     else if (c == '\t')
       out += "\\t";
+    else if (c < 0x20 || c == 0x7f)
+      out += std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
     else if (c == ' ' && atEdge)
       out += "\\s";
     else
-      out += c;
+      out += static_cast<char>(c);
   }
   return out;
 }
@@ -116,6 +124,11 @@ bool DecodeString(std::string_view stored, std::string& text) {
       continue;
     }
     char e = stored[++i];
+    if (e == 'x' && i + 2 < stored.size() && HexDigit(stored[i + 1]) >= 0 && HexDigit(stored[i + 2]) >= 0) {
+      out += static_cast<char>(HexDigit(stored[i + 1]) * 16 + HexDigit(stored[i + 2]));
+      i += 2;
+      continue;
+    }
     out += e == 'n' ? '\n' : e == 'r' ? '\r' : e == 't' ? '\t' : e == 's' ? ' ' : e;
   }
   text = std::move(out);
@@ -135,7 +148,7 @@ bool DecodeDword(std::string_view stored, uint32_t& value) {
   if (stored.empty() || stored.size() > 8) return false;
   uint32_t v = 0;
   for (char c : stored) {
-    int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+    int d = HexDigit(c);
     if (d < 0) return false;
     v = (v << 4) | static_cast<uint32_t>(d);
   }

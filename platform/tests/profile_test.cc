@@ -215,10 +215,13 @@ TEST_F(Profile, AFailedWriteLeavesTheOldFileIntact) {
   EXPECT_EQ(DirEntries(home_.path()), (std::vector<std::string>{"test.ini"}));
 }
 
-// A writer killed at any moment of a stream of large rewrites leaves a complete file behind.
-TEST_F(Profile, AWriterKilledMidWriteLeavesACompleteFile) {
+// While a writer rewrites a large file again and again, a reader only ever sees complete files,
+// and a writer killed at any moment leaves a complete file behind.
+TEST_F(Profile, ReadersAndAKilledWriterNeverSeeAHalfWrittenFile) {
   constexpr size_t kBlob = 1 << 20;
-  ASSERT_TRUE(WriteFileAtomic(file_, "[Data]\nBlob=" + std::string(kBlob, 'a') + "\nEnd=yes\n"));
+  const std::string tail = "\nEnd=yes\n";
+  const size_t fileSize = std::string("[Data]\nBlob=").size() + kBlob + tail.size();
+  ASSERT_TRUE(WriteFileAtomic(file_, "[Data]\nBlob=" + std::string(kBlob, 'a') + tail));
   auto* writes = static_cast<std::atomic<int>*>(
       mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
   ASSERT_NE(writes, MAP_FAILED);
@@ -233,12 +236,22 @@ TEST_F(Profile, AWriterKilledMidWriteLeavesACompleteFile) {
       ++*writes;
     }
   }
-  bool wrote = WaitFor([&] { return writes->load() >= 3; }, std::chrono::seconds(60));
+  int reads = 0, incomplete = 0;
+  bool wrote = WaitFor(
+      [&] {
+        std::string text;
+        ++reads;
+        if (!ReadFile(file_, text) || text.size() != fileSize || text.compare(text.size() - tail.size(), tail.size(), tail) != 0)
+          ++incomplete;
+        return writes->load() >= 5;
+      },
+      std::chrono::seconds(60));
   kill(child, SIGKILL);
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(wrote);
   ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own";
+  EXPECT_EQ(incomplete, 0) << "of " << reads << " reads";
 
   CIniFile ini;
   ASSERT_TRUE(ini.Load(file_));

@@ -38,7 +38,8 @@ TEST(Registry, StringsAndDwordsRoundTripThroughTheFile) {
                                             "'single'",
                                             "\xE4\xB8\xAD\xE6\x96\x87 UTF-8",
                                             "dword:00000001",
-                                            "=;[ ]"};
+                                            "=;[ ]",
+                                            "\v\x01control\x7f\f"};
   const std::vector<uint32_t> dwords = {0, 1, 30, 0x7FFFFFFF, 0xFFFFFFFF};
   const char* skey = "Software\\Pelicart\\User";
   const char* dkey = "Software/Pelicart/TALINE";
