@@ -39,7 +39,7 @@ extern "C" int IsFileExistent(const char* name) {
   if (!name || !*name) return 0;
   const std::string pattern = WildcardPattern(name);
   glob_t found{};
-  const int rc = ::glob(pattern.c_str(), GLOB_PERIOD, nullptr, &found);
+  const int rc = ::glob(pattern.c_str(), GLOB_PERIOD | GLOB_NOSORT, nullptr, &found);
   const bool any = rc == 0 && found.gl_pathc > 0;
   ::globfree(&found);
   return any ? 1 : 0;
