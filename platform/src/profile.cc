@@ -76,7 +76,7 @@ std::string CIniFile::Serialize() const {
     }
   }
   // A first key that begins with the bytes of a byte-order mark would lose them when read back.
-  if (out.compare(0, 3, "\xEF\xBB\xBF") == 0) out.insert(0, "\n");
+  if (out.compare(0, 3, "\xEF\xBB\xBF") == 0) out = "\n" + out;
   return out;
 }
 
