@@ -16,8 +16,11 @@ function(pelicart_library name)
     ${CMAKE_BINARY_DIR}/include
     PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE Threads::Threads)
-  # Shared libraries must not leave symbols unresolved.
-  target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  # Shared libraries must not leave symbols unresolved. (clang leaves the sanitizer runtime out of
+  # shared libraries and links it into the program, so the check is off in the fuzz build.)
+  if(NOT FUZZ)
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  endif()
 endfunction()
 
 # pelicart_test(name SOURCES ... [LINKS ...]): a GoogleTest program registered with CTest.
