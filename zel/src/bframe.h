@@ -1,0 +1,9 @@
+// One big frame: the 36 bytes after a real-time packet's header, copied out of the packet.
+#pragma once
+#include <cstddef>
+#include "zel/resolver.h"
+
+struct CZelResolver::_bframe {
+  static constexpr size_t kSize = 36;
+  unsigned char b[kSize];
+};

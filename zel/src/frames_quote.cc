@@ -1,0 +1,100 @@
+// Big frames about one stock: a match-detail tick 's', order-volume detail pieces 'v', the
+// large-order alert 'V' and the 'P' record.
+#include <algorithm>
+#include <cstring>
+
+#include "bframe.h"
+#include "quarry/quote_store.h"
+#include "quarry/tape_store.h"
+#include "state.h"
+#include "wire.h"
+#include "zel/frames.h"
+#include "zel/resolver.h"
+
+using zel::wire::Load16;
+using zel::wire::Load24;
+using zel::wire::Load32;
+
+namespace {
+constexpr unsigned char kBidSide = 1;
+constexpr unsigned char kAskSide = 33;
+constexpr unsigned kMaxEntries = 9;  // 3-byte entries from byte 9 to the frame's end
+}  // namespace
+
+void CZelResolver::DeBig_s_Code(_bframe* frame) {
+  const unsigned char* b = frame->b;
+  int h = RdmGetStockCtxByNo(Load16(b + 1));
+  if (h == -1) return;
+  uint32_t price = Load32(b + 6);
+  unsigned decimals = RdmGetStockDeciPoint(h);
+  for (unsigned d = decimals; d < b[10]; ++d) price *= 10u;
+  const unsigned long four[4] = {Load24(b + 3), Load32(b + 16), price, Load32(b + 11)};
+  RdmAddStockMatchDetail(h, four);
+  Notify(zel::kMsgMatchDetail, h);
+}
+
+// Pieces of up to nine entries fill the side's 50 positions (1-based `first`; positions outside
+// 1..50 are dropped). The piece that reaches the wanted count replaces the store's detail.
+void CZelResolver::DeBig_v_Code(_bframe* frame) {
+  const unsigned char* b = frame->b;
+  unsigned char side = b[3];
+  if (side != kBidSide && side != kAskSide) return;
+  zel::VolDetail& detail = side == kBidSide ? zel::State().bid : zel::State().ask;
+  int wanted = std::min<int>(Load16(b + 4), b[6]);
+  int first = b[7];
+  int count = std::min<int>(b[8], kMaxEntries);
+  if (first == 1) detail.received = 0;
+  for (int i = 0; i < count; ++i) {
+    int position = first + i;  // 1-based
+    if (position >= 1 && position <= static_cast<int>(zel::VolDetail::kPositions))
+      detail.values[position - 1] = Load24(b + 9 + 3 * i);
+    ++detail.received;
+  }
+  if (first + count != wanted + 1) return;
+  int h = RdmGetStockCtxByNo(Load16(b + 1));
+  if (h == -1) return;
+  unsigned stored = std::min(detail.received, zel::VolDetail::kPositions);
+  if (side == kBidSide) {
+    RdmRemoveAllBidVolDetail(h);
+    for (unsigned i = 0; i < stored; ++i) RdmSetBidVolDetailAtIndex(h, static_cast<int>(i), detail.values[i]);
+    Notify(zel::kMsgBidVolDetail, h);
+  } else {
+    RdmRemoveAllAskedVolDetail(h);
+    for (unsigned i = 0; i < stored; ++i) RdmSetAskedVolDetailAtIndex(h, static_cast<int>(i), detail.values[i]);
+    Notify(zel::kMsgAskedVolDetail, h);
+  }
+}
+
+void CZelResolver::DeBig_V_Code(_bframe* frame) {
+  namespace a = zel::alert;
+  const unsigned char* b = frame->b;
+  unsigned char record[a::kSize] = {};
+  zel::wire::StoreHost32(record + a::kStockNo, Load16(b + 1));
+  size_t textLength = 12;  // bytes 23-34
+  while (textLength > 0 && (b[23 + textLength - 1] == ' ' || b[23 + textLength - 1] == '\0')) --textLength;
+  std::memcpy(record + a::kText, b + 23, textLength);
+  std::memcpy(record + a::kRaw1, b + 15, 4);
+  std::memcpy(record + a::kRaw2, b + 19, 4);
+  uint32_t time = Load24(b + 3);  // HHMMSS
+  record[a::kHour] = static_cast<unsigned char>(time / 10000);
+  record[a::kMinute] = static_cast<unsigned char>(time / 100 % 100);
+  record[a::kSecond] = static_cast<unsigned char>(time % 100);
+  record[a::kFlagHigh] = b[10] >> 6;
+  record[a::kFlagMid] = (b[10] >> 3) & 7;
+  record[a::kFlagLow] = b[10] & 7;
+  zel::wire::StoreHost32(record + a::kValue1, Load32(b + 6));
+  zel::wire::StoreHost32(record + a::kValue2, Load32(b + 11));
+  Notify(zel::kMsgAlert, reinterpret_cast<intptr_t>(record));
+}
+
+void CZelResolver::DeBig_P_Code(_bframe* frame) {
+  namespace pf = zel::pframe;
+  const unsigned char* b = frame->b;
+  unsigned char record[pf::kSize] = {};
+  zel::wire::StoreHost32(record + pf::kWord, Load16(b + 3));
+  std::memcpy(record + pf::kRaw1, b + 5, 12);   // bytes 5-16
+  std::memcpy(record + pf::kRaw4, b + 17, 12);  // bytes 17-28
+  zel::wire::StoreHost16(record + pf::kStockNo, Load16(b + 1));
+  zel::wire::StoreHost16(record + pf::kTail, Load16(b + 29));
+  Notify(zel::kMsgPFrame, reinterpret_cast<intptr_t>(record));
+}

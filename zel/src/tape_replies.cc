@@ -1,0 +1,40 @@
+// Replies that are only turned to host order in place for the caller: the ticker tape (1007),
+// the match detail (1029) and the after-trade record (1013). Only whole records are converted.
+#include <algorithm>
+
+#include "wire.h"
+#include "zel/resolver.h"
+
+namespace {
+constexpr unsigned long kHeaderSize = 16;
+constexpr size_t kTickSize = 24;    // tick number (16-bit), 2 bytes as received, five 32-bit values
+constexpr size_t kDetailSize = 16;  // time, a fourth value, price, volume
+constexpr size_t kAfterTradeWords = 14;
+}  // namespace
+
+int CZelResolver::ZelStkTickerTape(void* buffer, unsigned long length, void*) {
+  if (!buffer || length < kHeaderSize) return 87;
+  unsigned char* record = static_cast<unsigned char*>(buffer) + kHeaderSize;
+  for (size_t n = (length - kHeaderSize) / kTickSize; n > 0; --n, record += kTickSize) {
+    // The tick number counts from 1 on the wire; from 0 after conversion.
+    zel::wire::StoreHost16(record, static_cast<uint16_t>(zel::wire::Load16(record) - 1));
+    for (size_t k = 0; k < 5; ++k) zel::wire::NetToHost32(record + 4 + 4 * k);
+  }
+  return 0;
+}
+
+int CZelResolver::ZelStkMatchDetail(void* buffer, unsigned long length, void*) {
+  if (!buffer || length < kHeaderSize) return 87;
+  unsigned char* record = static_cast<unsigned char*>(buffer) + kHeaderSize;
+  for (size_t n = (length - kHeaderSize) / kDetailSize; n > 0; --n, record += kDetailSize)
+    for (size_t k = 0; k < 4; ++k) zel::wire::NetToHost32(record + 4 * k);
+  return 0;
+}
+
+int CZelResolver::ZelAfterTrans(void* buffer, unsigned long length, void*) {
+  if (!buffer) return 87;
+  auto* p = static_cast<unsigned char*>(buffer);
+  size_t words = std::min<size_t>(kAfterTradeWords, length / 4);
+  for (size_t k = 0; k < words; ++k) zel::wire::NetToHost32(p + 4 * k);
+  return 0;
+}
