@@ -57,9 +57,12 @@ inline bool ParseGwyHeader(const uint8_t* in, GwyHeader& h) {
 }
 
 // Writes a header (the gateway's side); out holds 17 bytes, no terminator.
+// Values beyond their field are clamped into it.
 inline void FormatGwyHeader(const char* code, int status, int count, long size, uint8_t* out) {
-  char text[kGwyHeaderSize + 1];
-  std::snprintf(text, sizeof text, "%.3s%02d%04d%08ld", code, status % 100, count % 10000, size);
+  char text[64];
+  if (size > 99999999) size = 99999999;
+  if (size < -9999999) size = -9999999;
+  std::snprintf(text, sizeof text, "%-3.3s%02d%04d%08ld", code, status % 100, count % 10000, size);
   std::memcpy(out, text, kGwyHeaderSize);
 }
 
@@ -76,7 +79,8 @@ inline bool ParseGwyChunkHeader(const uint8_t* in, GwyChunkHeader& c) {
   return true;
 }
 inline void FormatGwyChunkHeader(int last, long length, uint8_t* out) {
-  char text[kGwyChunkHeaderSize + 1];
+  char text[64];
+  if (length < 0) length = 0;
   std::snprintf(text, sizeof text, "%04d%08ld", last % 10000, length % 100000000);
   std::memcpy(out, text, kGwyChunkHeaderSize);
 }

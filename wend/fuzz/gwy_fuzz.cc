@@ -1,0 +1,47 @@
+// The gateway reply: its text header parsers, and the returning exchange fed from arbitrary bytes.
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "wend/wend.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size >= rivez::kGwyHeaderSize) {
+    rivez::GwyHeader h;
+    rivez::ParseGwyHeader(data, h);
+  }
+  if (size >= rivez::kGwyChunkHeaderSize) {
+    rivez::GwyChunkHeader c;
+    rivez::ParseGwyChunkHeader(data, c);
+  }
+  if (size > 200000) return 0;
+  int fds[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return 0;
+  int big = 1 << 20;
+  ::setsockopt(fds[1], SOL_SOCKET, SO_SNDBUF, &big, sizeof big);
+  ::setsockopt(fds[0], SOL_SOCKET, SO_RCVBUF, &big, sizeof big);
+  size_t at = 0;
+  while (at < size) {
+    ssize_t n = ::send(fds[1], data + at, size - at, MSG_NOSIGNAL);
+    if (n <= 0) break;
+    at += static_cast<size_t>(n);
+  }
+  ::shutdown(fds[1], SHUT_WR);
+  CWendSock s;
+  s.Attach(fds[0]);
+  s.SetTimeout(1);
+  try {
+    char code[4];
+    unsigned long recordSize = 0, total = 0;
+    void* out = nullptr;
+    if (s.queryGWYData("G", 1, code, &recordSize, &total, &out) == 0 && out) std::memset(out, 0, total);
+    std::free(out);
+  } catch (const CWinSockException&) {
+  }
+  s.Close();
+  ::close(fds[1]);
+  return 0;
+}
