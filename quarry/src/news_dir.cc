@@ -194,10 +194,11 @@ CNewsItem* CNewsDir::import(const char* text, unsigned int length) {
   NewsDirData& d = Dir();
   std::unique_lock lock(d.lock);
   CNewsItem* item = d.FindOrAdd(b.key);
-  void (CNewsItem::*setters[5])(const std::string&) = {&CNewsItem::setSource, &CNewsItem::setType,
-                                                       &CNewsItem::setNation, &CNewsItem::setPdtType,
-                                                       &CNewsItem::setDocFmt};
-  for (int i = 0; i < b.headerFields; ++i) (item->*setters[i])(b.attributes[i]);
+  if (b.headerFields > 0) item->setSource(b.attributes[0]);
+  if (b.headerFields > 1) item->setType(b.attributes[1]);
+  if (b.headerFields > 2) item->setNation(b.attributes[2]);
+  if (b.headerFields > 3) item->setPdtType(b.attributes[3]);
+  if (b.headerFields > 4) item->setDocFmt(b.attributes[4]);
   for (const std::string& stock : b.stocks) d.Link(stock, item);
   if (b.hasDateTime) {
     item->setDateTime(b.dateTime[0], b.dateTime[1], b.dateTime[2], b.dateTime[3], b.dateTime[4], b.dateTime[5]);
