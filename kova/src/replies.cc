@@ -1,0 +1,84 @@
+#include "replies.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "rivez/coding.h"
+
+namespace kova {
+
+void ParseDate(const char* text, uint16_t& year, uint8_t& month, uint8_t& day) {
+  year = 0;
+  month = day = 0;
+  if (!text) return;
+  int y = 0, m = 0, d = 0;
+  if (std::sscanf(text, "%4d%2d%2d", &y, &m, &d) < 1) return;
+  year = static_cast<uint16_t>(y);
+  month = static_cast<uint8_t>(m);
+  day = static_cast<uint8_t>(d);
+}
+
+std::string FormatCloseQuotes(const uint8_t* data, size_t length) {
+  uint32_t count = 0;
+  if (data && length >= 4) count = rivez::Load32(data);
+  size_t available = data && length >= 4 ? (length - 4) / kCloseQuoteRecordSize : 0;
+  size_t n = count < available ? count : available;
+  std::string out;
+  char line[512];
+  std::snprintf(line, sizeof line, "%d\r\n", static_cast<int>(n));
+  out += line;
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t* r = data + 4 + i * kCloseQuoteRecordSize;
+    char code[17], name[17];
+    rivez::LoadText(r, 16, code);
+    rivez::LoadText(r + 16, 16, name);
+    int32_t v[8];
+    for (int k = 0; k < 8; ++k) v[k] = static_cast<int32_t>(rivez::Load32(r + 36 + 4 * k));
+    std::snprintf(line, sizeof line, "%s %s %d/%02d/%02d %d %d %d %d %d %d %d %d\r\n", code, name,
+                  rivez::Load16(r + 32), r[34], r[35], v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+    out += line;
+  }
+  return out;
+}
+
+namespace {
+std::vector<uint32_t> Volumes(const uint8_t* data, size_t length, size_t countAt, size_t arrayAt) {
+  std::vector<uint32_t> out;
+  if (!data || length < countAt + 4) return out;
+  uint32_t count = rivez::Load32(data + countAt);
+  if (count > kMaxVolDetail) count = kMaxVolDetail;
+  out.assign(count, 0);
+  for (size_t i = 0; i < count && i < kOrderVolEntries; ++i) {
+    size_t at = arrayAt + 4 * i;
+    if (at + 4 > length) break;
+    out[i] = rivez::Load32(data + at);
+  }
+  return out;
+}
+}  // namespace
+
+OrderVolDetail DecodeOrderVolDetail(const uint8_t* data, size_t length) {
+  OrderVolDetail d;
+  d.bid = Volumes(data, length, 0, 8);
+  d.ask = Volumes(data, length, 4, 8 + 4 * kOrderVolEntries);
+  return d;
+}
+
+void SplitAnnouncement(const char* text, char* first, size_t firstSize, char* second, size_t secondSize) {
+  std::memset(first, 0, firstSize);
+  std::memset(second, 0, secondSize);
+  if (!text) return;
+  char* fields[2] = {first, second};
+  size_t sizes[2] = {firstSize, secondSize};
+  const char* p = text;
+  for (int w = 0; w < 2; ++w) {
+    while (*p && std::isspace(static_cast<unsigned char>(*p))) ++p;
+    size_t n = 0;
+    while (p[n] && !std::isspace(static_cast<unsigned char>(p[n]))) ++n;
+    std::memcpy(fields[w], p, n < sizes[w] ? n : sizes[w]);
+    p += n;
+  }
+}
+
+}  // namespace kova

@@ -1,0 +1,33 @@
+#include "state.h"
+
+#include "kova/kova.h"
+#include "wend/wend_sock.h"
+
+namespace kova {
+
+State::State() : secur(&WENDAuthenSrv), manager(std::make_shared<CSessionMgr>()) {}
+
+State::~State() {
+  // A process that ends without KovaCleanup: stop the threads while their objects still exist.
+  if (started.load()) Cleanup(*this);
+}
+
+State& S() {
+  static State state;
+  return state;
+}
+
+std::shared_ptr<CSessionMgr> Manager() {
+  State& s = S();
+  std::lock_guard<std::mutex> lock(s.managerMutex);
+  return s.manager;
+}
+
+std::shared_ptr<CWendSock> FindSession(CWendSock* handle) {
+  auto manager = Manager();
+  return manager ? manager->Find(handle) : nullptr;
+}
+
+bool AccessGranted() { return S().secur.GetToken() == 0; }
+
+}  // namespace kova
