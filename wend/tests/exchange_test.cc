@@ -142,12 +142,25 @@ TEST(Exchange, ProgressBlocksFollowTheChunks) {
     EXPECT_EQ(blocks[i].flags, 0u);
   }
 
-  // A service without a progress reader posts nothing; no window, nothing either.
+  // The registration, news and stock type readers carry the block size in the length word.
+  client.server.Send(FakeServer::Reply(rivez::kRtStkQuo, 0, Pattern(100)));
+  tagRIVEZ_STKQUOHDR quo;
+  ASSERT_EQ(client.sock.RtStkQuo(&quo, nullptr, 0), 0);
+  blocks = window.blocks();
+  ASSERT_EQ(blocks.size(), 4u);
+  EXPECT_EQ(blocks[3].code, 0x10004u);
+  EXPECT_EQ(blocks[3].length, sizeof(tagREPORTMSG));
+  EXPECT_STREQ(blocks[3].text, "");
+  EXPECT_EQ(blocks[3].total, 100u);
+  EXPECT_EQ(blocks[3].received, 100u);
+  client.server.Expect(44 + 20);
+
+  // A service without a progress reader posts nothing.
   client.server.Expect(44 + 24).Send(FakeServer::Reply(rivez::kLastQuo, 0, payload));
   tagRIVEZ_STKLASTQUOV2HDR h;
   unsigned char quote[444];
   EXPECT_EQ(client.sock.LastQuo(&h, quote), 0);
-  EXPECT_EQ(window.blocks().size(), 3u);
+  EXPECT_EQ(window.blocks().size(), 4u);
 }
 
 TEST(Exchange, FileDownloadReportsByFileType) {
