@@ -1,6 +1,7 @@
 // CNewsDir::import and importFENWATitle over arbitrary bytes, then the getters.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "quarry/quarry.h"
@@ -13,8 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CNewsDir::importFENWATitle(p, length, 0);
   char buf[128];
   if (item) {
-    item->getKey(buf, sizeof buf);
-    const int row = CNewsDir::getIndexAtKey(buf);
+    std::string key;
+    item->getKey(key);
+    const int row = CNewsDir::getIndexAtKey(key.c_str());
     if (row < 0) __builtin_trap();
     RdmGetNewsContentAtRow(row, buf, sizeof buf);
     unsigned short dt[6];
