@@ -63,6 +63,7 @@ TEST_F(FeedTest, EnteringOverTcpFillsTheStoreAndDeliversPackets) {
   // Leaving sends the close frame on the feed and closes it.
   EXPECT_EQ(KovaExitTrade(nullptr, 0), 0);
   EXPECT_EQ(KovaIsOnConnection(), 0);
+  EXPECT_TRUE(server.WaitForCount(rivez::kClose, 1));
   EXPECT_EQ(server.Count(rivez::kClose), 1u);
   EXPECT_TRUE(WaitFor([&] { return server.Closed() == 1; }));
   EXPECT_EQ(Notes::Count(kDisconnect), 0u) << "leaving on purpose is not a lost feed";
@@ -91,6 +92,7 @@ TEST_F(FeedTest, ExitWithoutWaitingCallsTheCompletionOnceTheFeedIsLeft) {
   EXPECT_EQ(KovaExitTrade([] { ++done; }, 1), 0);
   ASSERT_TRUE(WaitFor([] { return done.load() == 1; }));
   EXPECT_EQ(KovaIsOnConnection(), 0);
+  EXPECT_TRUE(server.WaitForCount(rivez::kClose, 1));
   EXPECT_EQ(server.Count(rivez::kClose), 1u);
 }
 
@@ -98,6 +100,7 @@ TEST_F(FeedTest, CleanupInTheFeedLeavesItFirst) {
   ASSERT_EQ(EnterTcp(), 0);
   EXPECT_EQ(KovaCleanup(), 0);
   EXPECT_EQ(KovaIsOnConnection(), 0);
+  EXPECT_TRUE(server.WaitForCount(rivez::kClose, 1));
   EXPECT_EQ(server.Count(rivez::kClose), 1u);
   ASSERT_EQ(KovaStartup(), 0);
 }
@@ -183,6 +186,7 @@ class MulticastTest : public KovaTest {
 TEST_F(MulticastTest, EntersOverATemporaryConnectionAndReadsTheGroup) {
   server.Answer(rivez::kDownload, 0, FilePayload(StockTypeFile("7")));
   ASSERT_EQ(Enter(1, 0), 0);
+  ASSERT_TRUE(server.WaitForCount(rivez::kClose, 1));
 
   std::vector<uint32_t> services;
   for (const auto& r : server.Requests()) services.push_back(r.service);
