@@ -5,101 +5,95 @@
 #include "history_core/indicators.h"
 #include "rolling.h"
 #include "rounding.h"
+#include "window.h"
 
 namespace history_core {
 namespace {
 
-// The single-precision constant 10 / 3 of the K and D smoothing.
-constexpr double kTenThirds = static_cast<double>(3.3333333f);
+bool Usable(const BarSeries& s) { return s.count > 0 && s.count <= kMaxBars; }
 
-// (x + 2 * prev) / 3, rounded: ((x + 2 prev) * 10 / 3 + 5) / 10, truncated.
+// K and D smoothing: ((x + 2 prev) x 3.3333333f + 5) / 10, truncated, with the single-precision
+// constant for 10 / 3. Within +-10^7 this equals trunc((2y + 3) / 6) for y = x + 2 prev: the exact
+// value's fraction is 1/6, 1/2 or 5/6, farther from a whole number than the constant's error.
 int64_t Smooth3(int64_t x, int64_t prev) {
-  return Trunc(static_cast<double>(x + 2 * prev) * kTenThirds + 5.0) / 10;
-}
-
-// U * 100000 / (U + D), plus 5, times 0.1, truncated.
-int64_t Strength(int64_t up, int64_t down) {
-  return Trunc((static_cast<double>(up) * 100000.0 / static_cast<double>(up + down) + 5.0) * 0.1);
-}
-
-// x / divisor rounded: (x * 10 / divisor + 5) * 0.1, truncated.
-int64_t RoundedDiv(int64_t x, int64_t divisor) {
-  return Trunc((static_cast<double>(x) * 10.0 / static_cast<double>(divisor) + 5.0) * 0.1);
+  int64_t y = x + 2 * prev;
+  if (y > -10000000 && y < 10000000) return (2 * y + 3) / 6;
+  constexpr double kTenThirds = static_cast<double>(3.3333333f);
+  return Trunc(static_cast<double>(y) * kTenThirds + 5.0) / 10;
 }
 
 }  // namespace
 
 void KD(const BarSeries& s, int n, int32_t* rsv, int32_t* k, int32_t* d, int32_t* j1, int32_t* j2) {
-  if (rsv == nullptr || k == nullptr || n < 1 || s.count == 0) return;
-  std::vector<int32_t> hhv = RollingMax(s.high, s.count, n);
-  std::vector<int32_t> llv = RollingMin(s.low, s.count, n);
+  if (rsv == nullptr || k == nullptr || n < 1 || !Usable(s)) return;
+  Extremes x(s, n);
   int64_t kPrev = 5000, dPrev = 5000;
   for (size_t i = 0; i < s.count; ++i) {
-    int64_t range = int64_t{hhv[i]} - llv[i];
-    int64_t r = range == 0 ? 10000
-                           : RoundPercent(static_cast<double>(int64_t{s.close[i]} - llv[i]) / static_cast<double>(range));
-    int64_t kv = Smooth3(r, kPrev);
+    int64_t range = int64_t{x.hhv[i]} - x.llv[i];
+    int64_t r = range == 0 ? 10000 : PercentRatio(s.close[i] - int64_t{x.llv[i]}, range);
+    kPrev = Smooth3(r, kPrev);
     rsv[i] = Clamp32(r);
-    k[i] = Clamp32(kv);
-    kPrev = kv;
+    k[i] = Clamp32(kPrev);
     if (d != nullptr) {
-      int64_t dv = Smooth3(kv, dPrev);
-      d[i] = Clamp32(dv);
-      dPrev = dv;
-      if (j1 != nullptr) j1[i] = Clamp32(3 * dv - 2 * kv);
-      if (j2 != nullptr) j2[i] = Clamp32(3 * kv - 2 * dv);
+      dPrev = Smooth3(kPrev, dPrev);
+      d[i] = Clamp32(dPrev);
+      if (j1 != nullptr) j1[i] = Clamp32(3 * dPrev - 2 * kPrev);
+      if (j2 != nullptr) j2[i] = Clamp32(3 * kPrev - 2 * dPrev);
     }
   }
 }
 
+void WMSR(const BarSeries& s, int n, int32_t* out) {
+  if (out == nullptr || n < 1 || !Usable(s)) return;
+  Extremes x(s, n);
+  for (size_t i = 0; i < s.count; ++i) {
+    int64_t range = int64_t{x.hhv[i]} - x.llv[i];
+    out[i] = range == 0 ? 10000 : Clamp32(PercentRatio(x.hhv[i] - int64_t{s.close[i]}, range));
+  }
+}
+
+// U x 100000 / (U + D), plus 5, times 0.1, truncated: P(U / (U + D)).
 void RSI(const BarSeries& s, int n, int32_t* out) {
-  if (out == nullptr || n < 1 || s.count == 0) return;
+  if (out == nullptr || n < 1 || !Usable(s)) return;
   out[0] = 5000;
   int64_t up = 0, down = 0;
   for (size_t i = 1; i < s.count; ++i) {
+    // Branch-free: rises and falls of a price series are not predictable.
     int64_t change = int64_t{s.close[i]} - s.close[i - 1];
-    (change > 0 ? up : down) += change > 0 ? change : -change;
+    up += std::max<int64_t>(change, 0);
+    down += std::max<int64_t>(-change, 0);
     if (i > static_cast<size_t>(n)) {
       int64_t old = int64_t{s.close[i - n]} - s.close[i - n - 1];
-      (old > 0 ? up : down) -= old > 0 ? old : -old;
+      up -= std::max<int64_t>(old, 0);
+      down -= std::max<int64_t>(-old, 0);
     }
-    out[i] = up + down == 0 ? 5000 : Clamp32(Strength(up, down));
+    out[i] = up + down == 0 ? 5000 : Clamp32(PercentRatio(up, up + down));
   }
 }
 
+// Averages rounded at each step by (x x 10 / divisor + 5) x 0.1, truncated: R(x / divisor).
 void AveRSI(const BarSeries& s, int n, int32_t* out) {
-  if (out == nullptr || n < 1 || s.count == 0) return;
+  if (out == nullptr || n < 1 || !Usable(s)) return;
   out[0] = 5000;
   int64_t au = 0, ad = 0;
+  const CFixedRatio steady(n);
   for (size_t i = 1; i < s.count; ++i) {
     int64_t change = int64_t{s.close[i]} - s.close[i - 1];
     int64_t up = std::max<int64_t>(change, 0), down = std::max<int64_t>(-change, 0);
     if (i < static_cast<size_t>(n)) {
       int64_t m = static_cast<int64_t>(i);
-      au = RoundedDiv(m * au + up, m + 1);
-      ad = RoundedDiv(m * ad + down, m + 1);
+      au = RoundRatio(m * au + up, m + 1);
+      ad = RoundRatio(m * ad + down, m + 1);
     } else {
-      au = RoundedDiv((n - 1) * au + up, n);
-      ad = RoundedDiv((n - 1) * ad + down, n);
+      au = steady.Round((n - 1) * au + up);
+      ad = steady.Round((n - 1) * ad + down);
     }
-    out[i] = au + ad == 0 ? 0 : Clamp32(Strength(au, ad));
-  }
-}
-
-void WMSR(const BarSeries& s, int n, int32_t* out) {
-  if (out == nullptr || n < 1 || s.count == 0) return;
-  std::vector<int32_t> hhv = RollingMax(s.high, s.count, n);
-  std::vector<int32_t> llv = RollingMin(s.low, s.count, n);
-  for (size_t i = 0; i < s.count; ++i) {
-    int64_t range = int64_t{hhv[i]} - llv[i];
-    out[i] = range == 0 ? 10000
-                        : Clamp32(RoundPercent(static_cast<double>(int64_t{hhv[i]} - s.close[i]) /
-                                               static_cast<double>(range)));
+    out[i] = au + ad == 0 ? 0 : Clamp32(PercentRatio(au, au + ad));
   }
 }
 
 void AR(const BarSeries& s, int n, int32_t* out) {
-  if (out == nullptr || n < 1 || s.count == 0) return;
+  if (out == nullptr || n < 1 || !Usable(s)) return;
   int64_t hiOpen = 0, openLo = 0;  // sums of H - O and O - L over the window
   for (size_t i = 0; i < s.count; ++i) {
     hiOpen += int64_t{s.high[i]} - s.open[i];
@@ -108,12 +102,12 @@ void AR(const BarSeries& s, int n, int32_t* out) {
       hiOpen -= int64_t{s.high[i - n]} - s.open[i - n];
       openLo -= int64_t{s.open[i - n]} - s.low[i - n];
     }
-    out[i] = openLo == 0 ? 0 : Clamp32(RoundPercent(static_cast<double>(hiOpen) / static_cast<double>(openLo)));
+    out[i] = openLo == 0 ? 0 : Clamp32(PercentRatio(hiOpen, openLo));
   }
 }
 
 void BR(const BarSeries& s, int n, int32_t* out) {
-  if (out == nullptr || n < 1 || s.count == 0) return;
+  if (out == nullptr || n < 1 || !Usable(s)) return;
   out[0] = 10000;
   int64_t hiPrev = 0, prevLo = 0;  // sums of H - PC and PC - L over bars max(1, i - n + 1) .. i
   for (size_t i = 1; i < s.count; ++i) {
@@ -124,23 +118,24 @@ void BR(const BarSeries& s, int n, int32_t* out) {
       hiPrev -= int64_t{s.high[j]} - s.close[j - 1];
       prevLo -= int64_t{s.close[j - 1]} - s.low[j];
     }
-    out[i] = prevLo == 0 ? 0 : Clamp32(Trunc(static_cast<double>(hiPrev) * 10000.0 / static_cast<double>(prevLo)));
+    out[i] = prevLo == 0 ? 0 : Clamp32(ScaledRatio(hiPrev, 10000, prevLo));
   }
 }
 
 void PSY(const BarSeries& s, int n, int32_t* out) {
-  if (out == nullptr || n < 1 || s.count == 0) return;
+  if (out == nullptr || n < 1 || !Usable(s)) return;
   out[0] = 0;
   int64_t rising = 0;
+  const CFixedRatio steady(n);
   for (size_t i = 1; i < s.count; ++i) {
     rising += s.close[i] > s.close[i - 1];
-    int64_t span = static_cast<int64_t>(i);
-    if (i > static_cast<size_t>(n)) {
+    if (i <= static_cast<size_t>(n)) {
+      out[i] = Clamp32(PercentRatio(rising, static_cast<int64_t>(i)));
+    } else {
       size_t j = i - n;
       rising -= s.close[j] > s.close[j - 1];
-      span = n;
+      out[i] = Clamp32(steady.Percent(rising));
     }
-    out[i] = Clamp32(RoundPercent(static_cast<double>(rising) / static_cast<double>(span)));
   }
 }
 

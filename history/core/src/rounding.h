@@ -1,8 +1,79 @@
-// The two rounding rules of the indicators and safe conversions from double.
+// The two rounding rules of the indicators, computed exactly on rationals with integers.
+//
+//   price rounding   R(x) = trunc(trunc(10x + 5) / 10)
+//   percent rounding P(x) = trunc(trunc(100000x + 5) / 10)
+//
+// For a rational x = a / b both reduce to one truncating integer division:
+//   R(a / b) = trunc((2a + b) / 2b)          (the same as trunc(x + 0.5))
+//   P(a / b) = trunc((20000a + b) / 2b)
+// because trunc(trunc(q) / 10) = trunc(q / 10) for every real q. Integers keep the results exact
+// where a floating-point quotient could fall an ulp short of a rounding boundary.
+//
+// Speed: a quotient of numbers below 2^52 is estimated with one floating-point division (which
+// pipelines, unlike an integer divide) and corrected by one multiply; a divisor that stays the
+// same bar after bar (an average's period) becomes a multiply by its reciprocal. Larger numbers
+// take 128-bit arithmetic, so no input overflows.
 #pragma once
 #include <cstdint>
 
 namespace history_core {
+
+namespace rounding_detail {
+inline constexpr int64_t kExact = int64_t{1} << 52;  // integers that a double holds exactly
+inline bool Below(int64_t v, int64_t limit) { return v > -limit && v < limit; }
+inline int64_t Narrow(__int128 v) {
+  if (v > INT64_MAX) return INT64_MAX;
+  if (v < INT64_MIN) return INT64_MIN;
+  return static_cast<int64_t>(v);
+}
+}  // namespace rounding_detail
+
+// trunc(n / d) for d != 0.
+inline int64_t DivTrunc(int64_t n, int64_t d) {
+  using namespace rounding_detail;
+  if (!Below(n, kExact) || !Below(d, kExact)) return Narrow(static_cast<__int128>(n) / d);
+  // The double quotient is within 1/2 of n / d, so its truncation is off by at most one.
+  int64_t q = static_cast<int64_t>(static_cast<double>(n) / static_cast<double>(d));
+  int64_t r = n - q * d;
+  int64_t step = (n ^ d) < 0 ? -1 : 1;  // the sign of the quotient
+  if (r != 0 && (r ^ n) < 0) {
+    q -= step;  // went past n / d, away from zero
+  } else if ((r < 0 ? -r : r) >= (d < 0 ? -d : d)) {
+    q += step;  // stopped short
+  }
+  return q;
+}
+
+// R(a / b); b must not be 0.
+inline int64_t RoundRatio(int64_t a, int64_t b) {
+  using namespace rounding_detail;
+  if (Below(a, int64_t{1} << 50) && Below(b, int64_t{1} << 50)) return DivTrunc(2 * a + b, 2 * b);
+  return Narrow((2 * static_cast<__int128>(a) + b) / (2 * static_cast<__int128>(b)));
+}
+inline int64_t RoundRatio(__int128 a, int64_t b) {
+  if (a > INT64_MIN / 4 && a < INT64_MAX / 4) return RoundRatio(static_cast<int64_t>(a), b);
+  return rounding_detail::Narrow((2 * a + b) / (2 * static_cast<__int128>(b)));
+}
+
+// P(a / b) in hundredths of a percent; b must not be 0.
+inline int64_t PercentRatio(int64_t a, int64_t b) {
+  using namespace rounding_detail;
+  if (Below(a, int64_t{1} << 37) && Below(b, int64_t{1} << 50)) return DivTrunc(20000 * a + b, 2 * b);
+  return Narrow((20000 * static_cast<__int128>(a) + b) / (2 * static_cast<__int128>(b)));
+}
+
+// trunc(a x m / b) for |m| < 2^20; b must not be 0.
+inline int64_t ScaledRatio(int64_t a, int64_t m, int64_t b) {
+  using namespace rounding_detail;
+  if (Below(a, int64_t{1} << 31)) return DivTrunc(a * m, b);
+  return Narrow(static_cast<__int128>(a) * m / b);
+}
+
+inline int32_t Clamp32(int64_t v) {
+  if (v > INT32_MAX) return INT32_MAX;
+  if (v < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(v);
+}
 
 // x truncated toward zero; NaN gives 0 and values beyond the 64-bit range are clamped.
 inline int64_t Trunc(double x) {
@@ -11,17 +82,44 @@ inline int64_t Trunc(double x) {
   if (x <= -9.2e18) return INT64_MIN;
   return static_cast<int64_t>(x);
 }
-// R(x): trunc(x * 10 + 5), then divided by 10 toward zero.
-inline int64_t RoundPrice(double x) { return Trunc(x * 10.0 + 5.0) / 10; }
-// P(x): trunc(x * 100000 + 5), then divided by 10 toward zero; hundredths of a percent.
-inline int64_t RoundPercent(double x) { return Trunc(x * 100000.0 + 5.0) / 10; }
-// (x + 0.5) truncated.
-inline int64_t RoundHalfUp(double x) { return Trunc(x + 0.5); }
 
-inline int32_t Clamp32(int64_t v) {
-  if (v > INT32_MAX) return INT32_MAX;
-  if (v < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(v);
-}
+// Truncating division by a fixed divisor 1 <= d < 2^40 of numerators below 2^52 in magnitude, as
+// one multiply and shift: with l = ceil(log2 d) and m = ceil(2^(52 + l) / d),
+// floor(u / d) = floor(u x m / 2^(52 + l)) for every 0 <= u < 2^52.
+class CDivisor {
+ public:
+  explicit CDivisor(int64_t d) {
+    int l = 0;
+    while ((int64_t{1} << l) < d) ++l;
+    shift_ = 52 + l;
+    unsigned __int128 pow = static_cast<unsigned __int128>(1) << shift_;
+    m_ = static_cast<uint64_t>((pow + static_cast<uint64_t>(d) - 1) / static_cast<uint64_t>(d));
+  }
+  int64_t Div(int64_t n) const {
+    if (n >= 0) return static_cast<int64_t>((static_cast<unsigned __int128>(n) * m_) >> shift_);
+    return -static_cast<int64_t>((static_cast<unsigned __int128>(-n) * m_) >> shift_);
+  }
+
+ private:
+  uint64_t m_;
+  int shift_;
+};
+
+// R(a / d) and P(a / d) for a divisor 0 < d < 2^39 that stays the same over many bars (the period
+// of an average once its window is full).
+class CFixedRatio {
+ public:
+  explicit CFixedRatio(int64_t d) : d_(d), twice_(2 * d) {}
+  int64_t Round(int64_t a) const {
+    return rounding_detail::Below(a, int64_t{1} << 50) ? twice_.Div(2 * a + d_) : RoundRatio(a, d_);
+  }
+  int64_t Percent(int64_t a) const {
+    return rounding_detail::Below(a, int64_t{1} << 37) ? twice_.Div(20000 * a + d_) : PercentRatio(a, d_);
+  }
+
+ private:
+  int64_t d_;
+  CDivisor twice_;
+};
 
 }  // namespace history_core

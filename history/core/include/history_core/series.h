@@ -36,7 +36,7 @@ struct BarSeries {
   int32_t Typical(size_t i) const {
     int64_t sum = int64_t{open[i]} + high[i] + low[i] + close[i];
     if (typical == TypicalRule::Shift) return static_cast<int32_t>(sum >> 2);
-    return static_cast<int32_t>(static_cast<double>(sum) * 0.25 + 0.5);
+    return static_cast<int32_t>((sum + 2) / 4);  // sum x 0.25 + 0.5, truncated
   }
 
   // The raw or the dividend-adjusted prices of bars[0 .. count).
