@@ -116,6 +116,7 @@ int EnterTcp(State& s, const char* host, int port, int timeout, unsigned long ac
     Prepare(rt, timeout, window, message);
     rt.SetMultiCast(0);
     rt.Create(SOCK_STREAM);
+    SendAtOnce(rt);
     rt.Connect(host, static_cast<uint16_t>(port));
     tagRIVEZ_PARAMS params;
     LoginSteps(rt, action, user, password, params);
@@ -145,6 +146,7 @@ int EnterMulticast(State& s, const char* host, int port, int timeout, unsigned l
 
     Prepare(temp, timeout, window, message);
     temp.Create(SOCK_STREAM);
+    SendAtOnce(temp);
     temp.Connect(host, static_cast<uint16_t>(port));
     tagRIVEZ_PARAMS params;
     LoginSteps(temp, action, user, password, params);

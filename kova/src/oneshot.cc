@@ -34,6 +34,7 @@ class OneShot {
     sock_.SetTimeout(timeout);
     if (resolver) sock_.LinkToTranPktResolver(&Resolve);
     sock_.Create(SOCK_STREAM);
+    SendAtOnce(sock_);
     sock_.Connect(host, static_cast<uint16_t>(port));
     return sock_;
   }

@@ -1,5 +1,8 @@
 #include "session_mgr.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+
 #include <chrono>
 #include <utility>
 
@@ -10,6 +13,11 @@ void CloseQuietly(CWinSock& sock) {
     if (sock.IsValidSocket()) sock.Close();
   } catch (const CWinSockException&) {
   }
+}
+
+void SendAtOnce(CWinSock& sock) {
+  int on = 1;
+  sock.SetSockopt(IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
 }
 
 CSessionMgr::CSessionMgr() { map_.reserve(10); }

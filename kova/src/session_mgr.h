@@ -43,4 +43,7 @@ class CSessionMgr : public platform::CWinThread {
 
 // Closes a connection's socket when it has one; failures are ignored.
 void CloseQuietly(CWinSock& sock);
+// Sends small writes at once (TCP_NODELAY): a request goes out as a header and a payload, and
+// waiting for the first one's acknowledgement would cost every exchange a delayed-ACK pause.
+void SendAtOnce(CWinSock& sock);
 }  // namespace kova

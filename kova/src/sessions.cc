@@ -24,6 +24,7 @@ int KovaOpenSession(const char* host, int port, int timeout, int keepAlive, plat
   if (!conn) return static_cast<int>(nyx::kErrOutOfMemory);
   try {
     conn->Create(SOCK_STREAM);
+    kova::SendAtOnce(*conn);
     conn->Connect(host, static_cast<uint16_t>(port));
   } catch (const CWinSockException& e) {
     kova::CloseQuietly(*conn);
