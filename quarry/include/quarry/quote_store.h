@@ -37,7 +37,8 @@ QUARRY_EXPORT void RdmDelStockContext(const char* id);
 QUARRY_EXPORT int RdmGetStockCtxByID(const char* id);
 QUARRY_EXPORT int RdmGetStockCtxByName(const char* name);
 QUARRY_EXPORT int RdmGetStockCtxByNo(unsigned short no);
-// Handle of row (0 .. RdmGetStockCount() - 1), -1 past the end; the row of a handle (low 16 bits).
+// Handle of row (0 .. RdmGetStockCount() - 1), -1 past the end; the row of a handle (its low 16
+// bits; -1 for a negative handle).
 QUARRY_EXPORT int RdmGetStockCtxByIter(int row);
 QUARRY_EXPORT int RdmGetIterByCtx(int handle);
 QUARRY_EXPORT unsigned long RdmGetStockCount();
