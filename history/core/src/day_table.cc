@@ -142,7 +142,10 @@ bool CDayTable::CombineRealtime(const IRealtimeSource& rt) {
 
 void CDayTable::Revert(const IRealtimeSource* rt) {
   bool combined = combined_;
-  if (fromFile_ && (period_ == 2 || period_ == 3)) Load(dir_, requested_, period_, Adjust::Recompute);
+  if (fromFile_ && (period_ == 2 || period_ == 3)) {
+    const std::string dir = dir_, code = requested_;  // Load replaces both
+    Load(dir, code, period_, Adjust::Recompute);
+  }
   if (combined && rt != nullptr) CombineRealtime(*rt);
 }
 
