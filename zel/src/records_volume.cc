@@ -11,15 +11,23 @@
 using zel::U32;
 
 namespace {
-// After a volume or amount for minute slot m: when the group series has no last price at m yet,
-// the rows from the last used one up to m get the stock's current last, so that a minute without
-// a trade shows the price it carried over.
 void FillGroupLast(int h, int m, unsigned long usedBefore) {
-  if (m < 0 || RdmGetGroupLastAtIndex(h, m) != 0) return;
   int end = std::min(m, zel::GroupRows(h) - 1);
   int start = usedBefore > 0 ? static_cast<int>(usedBefore) - 1 : 0;
   long last = RdmGetStockLast(h);
   for (int i = start; i <= end; ++i) RdmSetGroupLastAtIndex(h, i, last);
+}
+
+// A volume or amount for minute slot m. When the group series has no last price at m yet, the rows
+// from the last used one up to m get the stock's current last, so that a minute without a trade
+// shows the price it carried over. The used-row count is read before the value raises it.
+void SetWithGroupValue(int h, long value, void (*set)(int, long), void (*setGroup)(int, int, long)) {
+  int m = zel::MinuteSlot(h);
+  bool fill = m >= 0 && RdmGetGroupLastAtIndex(h, m) == 0;
+  unsigned long used = fill ? RdmGetGroupInfoCount(h) : 0;
+  set(h, value);
+  setGroup(h, m, value);
+  if (fill) FillGroupLast(h, m, used);
 }
 
 // Bytes 4, 5, 6 printed as "%02d%02d%02d" and read back as a decimal number.
@@ -42,15 +50,10 @@ void CZelResolver::De_V_Code(unsigned char* r) {
       Notify(zel::kMsgYstVol, h);
       return;
     case 1:
-    case 2: {
-      int m = zel::MinuteSlot(h);
-      unsigned long used = RdmGetGroupInfoCount(h);
-      RdmSetStockVol(h, value);
-      RdmSetGroupExecVolAtIndex(h, m, value);
-      FillGroupLast(h, m, used);
+    case 2:
+      SetWithGroupValue(h, value, &RdmSetStockVol, &RdmSetGroupExecVolAtIndex);
       Notify(zel::kMsgVol, h);
       return;
-    }
     case 4:
       if (U32(RdmGetStockFixVol(h)) == value) return;
       RdmSetStockFixVol(h, value);
@@ -73,15 +76,10 @@ void CZelResolver::De_V_Code(unsigned char* r) {
       RdmSetStockLastTime(h, TimeNumber(r));
       Notify(zel::kMsgLastTime, h);
       return;
-    case 10: {
-      int m = zel::MinuteSlot(h);
-      unsigned long used = RdmGetGroupInfoCount(h);
-      RdmSetStockAmt(h, value);
-      RdmSetGroupExecAmtAtIndex(h, m, value);
-      FillGroupLast(h, m, used);
+    case 10:
+      SetWithGroupValue(h, value, &RdmSetStockAmt, &RdmSetGroupExecAmtAtIndex);
       Notify(zel::kMsgAmt, h);
       return;
-    }
     case 11:
       RdmSetStock5MAVol(h, value);
       Notify(zel::kMsg5MAVol, h);
