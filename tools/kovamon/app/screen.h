@@ -1,0 +1,15 @@
+// The live full-screen table (ncurses). Drains the notification queue and repaints at most ten
+// times a second; keys: q quit, s next sort order, arrows / PgUp / PgDn / Home / End scroll.
+#pragma once
+#include <atomic>
+#include <string>
+
+#include "kovamon/feed_keeper.h"
+#include "kovamon/notify_queue.h"
+#include "kovamon/quote_table.h"
+
+namespace kovamon {
+// Runs until the user quits or `quit` is set (by a signal); `server` heads the screen.
+void RunScreen(FeedKeeper& keeper, NotifyQueue& queue, QuoteTable& table, SortKey sort, const std::string& server,
+               const std::atomic<bool>& quit);
+}  // namespace kovamon
