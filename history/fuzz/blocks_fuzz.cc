@@ -12,7 +12,10 @@ namespace {
 
 const std::string& Dir() {
   static const std::string dir = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "history-fuzz-XXXXXX").string();
+    // Memory-backed when the machine has it: every append flushes its records to disk.
+    std::filesystem::path base = std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                                           : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "history-fuzz-XXXXXX").string();
     const char* made = ::mkdtemp(pattern.data());
     std::string d = made ? std::string(made) + "/" : std::string("./");
     static std::string removeAtExit = d;

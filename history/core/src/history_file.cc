@@ -176,10 +176,11 @@ int AppendServerBlock(FileKind kind, std::string_view code, const uint8_t* block
   if (::ftruncate(fd.get(), at + static_cast<off_t>(records.size())) != 0) return LastError();
   if (::fdatasync(fd.get()) != 0) return LastError();
 
+  // The records are on disk before the header counts them; a header lost after this point only
+  // counts fewer records than the file holds, which the next append overwrites.
   h.count = static_cast<uint32_t>(base + n);
   EncodeHeader(h, head);
   if (!WriteAt(fd.get(), head, kHeaderSize, 0)) return LastError();
-  if (::fdatasync(fd.get()) != 0) return LastError();
   return 0;
 }
 
