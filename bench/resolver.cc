@@ -1,6 +1,8 @@
 // Real-time records per second through CZelResolver::ZelResolver on one thread: a store of 5,000
 // stocks and a stream of 44-byte packets of four 9-byte records each (mostly 's' last prices and
 // 'V' volumes, some 'f'/'v' best levels, a big frame now and then), with a notifier that counts.
+// Activity follows the market's usual skew: 80% of the records concern the 500 most traded
+// stocks. The Uniform run spreads them evenly over all 5,000, the worst case for the caches.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -72,8 +74,19 @@ struct Stream {
   uint64_t records = 0;                // small records in the stream (big frames count one)
 };
 
-// mix: 0 realistic, else only that record code.
-Stream MakeStream(char only) {
+struct Mix {
+  char only;     // 0: the realistic mix, else only that record code
+  bool uniform;  // every stock equally active
+  bool operator<(const Mix& o) const { return only != o.only ? only < o.only : uniform < o.uniform; }
+};
+
+uint16_t PickStock(std::mt19937& rng, bool uniform) {
+  if (uniform || rng() % 100 >= 80) return static_cast<uint16_t>(1 + rng() % kStocks);
+  return static_cast<uint16_t>(1 + rng() % (kStocks / 10));
+}
+
+Stream MakeStream(Mix mix) {
+  const char only = mix.only;
   std::mt19937 rng(7);
   std::vector<uint32_t> last(kStocks + 1, 1000), volume(kStocks + 1, 0);
   Stream s;
@@ -83,7 +96,7 @@ Stream MakeStream(char only) {
     if (only == 0 && p % 256 == 255) {  // an order-volume detail piece of nine entries
       packet[4] = '0';
       unsigned char* f = packet + 8;
-      uint16_t no = static_cast<uint16_t>(1 + rng() % kStocks);
+      uint16_t no = PickStock(rng, mix.uniform);
       f[0] = 'v';
       f[1] = static_cast<unsigned char>(no >> 8);
       f[2] = static_cast<unsigned char>(no);
@@ -99,7 +112,7 @@ Stream MakeStream(char only) {
     packet[7] = 4;
     for (int k = 0; k < 4; ++k) {
       unsigned char* r = packet + 8 + 9 * k;
-      uint16_t no = static_cast<uint16_t>(1 + rng() % kStocks);
+      uint16_t no = PickStock(rng, mix.uniform);
       unsigned pick = rng() % 100;
       char code = only ? only : pick < 45 ? 's' : pick < 80 ? 'V' : pick < 90 ? 'f' : 'v';
       switch (code) {
@@ -130,11 +143,11 @@ Stream MakeStream(char only) {
   return s;
 }
 
-void Run(benchmark::State& state, char only) {
+void Run(benchmark::State& state, Mix mix) {
   LoadStore();
-  static std::map<char, Stream> streams;
-  auto it = streams.find(only);
-  if (it == streams.end()) it = streams.emplace(only, MakeStream(only)).first;
+  static std::map<Mix, Stream> streams;
+  auto it = streams.find(mix);
+  if (it == streams.end()) it = streams.emplace(mix, MakeStream(mix)).first;
   const Stream& stream = it->second;
   std::vector<unsigned char> packets = stream.packets;
   CZelResolver::AttachNotifier(&CountingNotifier);
@@ -158,16 +171,18 @@ void Run(benchmark::State& state, char only) {
 }
 
 void BM_RealTimeStream(benchmark::State& state) {
-  Run(state, 0);
+  Run(state, {0, false});
   state.SetLabel("45% s, 35% V, 10% f, 10% v, 1/256 packets a big frame");
 }
-void BM_OnlyLastPrice(benchmark::State& state) { Run(state, 's'); }
-void BM_OnlyVolume(benchmark::State& state) { Run(state, 'V'); }
-void BM_OnlyBestPrice(benchmark::State& state) { Run(state, 'f'); }
+void BM_RealTimeStreamUniform(benchmark::State& state) { Run(state, {0, true}); }
+void BM_OnlyLastPrice(benchmark::State& state) { Run(state, {'s', false}); }
+void BM_OnlyVolume(benchmark::State& state) { Run(state, {'V', false}); }
+void BM_OnlyBestPrice(benchmark::State& state) { Run(state, {'f', false}); }
 
 }  // namespace
 
 BENCHMARK(BM_RealTimeStream)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RealTimeStreamUniform)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OnlyLastPrice)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OnlyVolume)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OnlyBestPrice)->Unit(benchmark::kMillisecond);
