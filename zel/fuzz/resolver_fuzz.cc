@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -61,11 +62,19 @@ void Notifier(tagZELNOTIFYMSG* m) {
   Count(m);
 }
 
+// The download target: a file in a folder of its own, removed when the program ends.
 std::string TempFile() {
+  static std::string folder;
   static std::string path = [] {
     char pattern[] = "/tmp/zel-fuzz-XXXXXX";
-    const char* dir = ::mkdtemp(pattern);
-    return std::string(dir ? dir : "/tmp") + "/download.dat";
+    if (const char* dir = ::mkdtemp(pattern)) {
+      folder = dir;
+      std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+      });
+    }
+    return (folder.empty() ? std::string("/tmp") : folder) + "/download.dat";
   }();
   return path;
 }
