@@ -1,7 +1,7 @@
 // Long texts carried by big frames, in two forms: 'C'/'R' start (or end) a block that 'c'/'r'
 // frames fill 21 bytes at a time; 'E'/'F' start or end one that 'e'/'f' fill 18 bytes at a time.
 // The block is a 26-byte header (zel/frames.h) and the text; it shares the pending text with the
-// news records, one at a time.
+// news records, one at a time, and an end marker drops a pending news text without handing it on.
 #include <cstring>
 #include <iterator>
 
@@ -21,7 +21,7 @@ struct Copy {
 // Starts a block of length + 26 bytes with the header fields copied from the frame.
 bool StartBlock(const unsigned char* b, unsigned length, const Copy* copies, size_t n, unsigned char form) {
   zel::PendingText& pending = zel::State().pending;
-  if (!pending.Start(kHeader + length, kHeader)) return false;
+  if (!pending.Start(zel::PendingText::kLongText, kHeader + length, kHeader)) return false;
   unsigned char* block = pending.data();
   for (size_t i = 0; i < n; ++i) std::memcpy(block + copies[i].to, b + copies[i].from, copies[i].size);
   block[zel::longtext::kLetter] = b[0];
@@ -35,7 +35,9 @@ void CZelResolver::DeBig_C_Code(_bframe* frame) {
   const unsigned char* b = frame->b;
   zel::PendingText& pending = zel::State().pending;
   if (pending.active()) {  // the next start frame ends the text before it
-    Notify(zel::kMsgLongText, reinterpret_cast<intptr_t>(pending.data()));
+    // A pending news text has no long-text header: it is dropped, not handed over.
+    if (pending.active(zel::PendingText::kLongText))
+      Notify(zel::kMsgLongText, reinterpret_cast<intptr_t>(pending.data()));
     pending.Clear();
     return;
   }
@@ -47,15 +49,15 @@ void CZelResolver::DeBig_C_Code(_bframe* frame) {
 
 void CZelResolver::DeBig_c_Code(_bframe* frame) {
   zel::PendingText& pending = zel::State().pending;
-  if (pending.active()) pending.Append(frame->b + 15, 21);
+  if (pending.active(zel::PendingText::kLongText)) pending.Append(frame->b + 15, 21);
 }
 
 void CZelResolver::DeBig_E_Code(_bframe* frame) {
   const unsigned char* b = frame->b;
   zel::PendingText& pending = zel::State().pending;
   if (b[18] == '9') {
-    if (!pending.active()) return;
-    Notify(zel::kMsgLongText, reinterpret_cast<intptr_t>(pending.data()));
+    if (pending.active(zel::PendingText::kLongText))
+      Notify(zel::kMsgLongText, reinterpret_cast<intptr_t>(pending.data()));
     pending.Clear();
     return;
   }
@@ -70,5 +72,5 @@ void CZelResolver::DeBig_E_Code(_bframe* frame) {
 
 void CZelResolver::DeBig_e_Code(_bframe* frame) {
   zel::PendingText& pending = zel::State().pending;
-  if (pending.active()) pending.Append(frame->b + 18, 18);
+  if (pending.active(zel::PendingText::kLongText)) pending.Append(frame->b + 18, 18);
 }

@@ -17,12 +17,16 @@ void CZelResolver::De_L_Code(unsigned char* r) {
   if (!IsEnd(r)) {
     if (pending.active()) return;  // a start never replaces a pending text
     size_t total = (static_cast<size_t>(r[5]) << 8) | r[6];
-    if (!pending.Start(total)) return;
+    if (!pending.Start(zel::PendingText::kNews, total)) return;
     std::memcpy(pending.tag, r + 2, sizeof pending.tag);
     pending.extra = r[7];
     return;
   }
   if (!pending.active()) return;
+  if (!pending.active(zel::PendingText::kNews)) {  // a long text is no news: dropped
+    pending.Clear();
+    return;
+  }
   unsigned char type = r[7];
   const char* text = reinterpret_cast<const char*>(pending.data());
   auto length = static_cast<unsigned int>(pending.size());
@@ -43,5 +47,5 @@ void CZelResolver::De_L_Code(unsigned char* r) {
 
 void CZelResolver::De_l_Code(unsigned char* r) {
   zel::PendingText& pending = zel::State().pending;
-  if (pending.active()) pending.Append(r + 2, kPiece);
+  if (pending.active(zel::PendingText::kNews)) pending.Append(r + 2, kPiece);
 }

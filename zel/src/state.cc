@@ -6,8 +6,9 @@
 
 namespace zel {
 
-bool PendingText::Start(size_t total, size_t position) {
+bool PendingText::Start(Kind kind, size_t total, size_t position) {
   Clear();
+  kind_ = kind;
   try {
     bytes_.assign(total, 0);
   } catch (const std::bad_alloc&) {

@@ -11,12 +11,18 @@
 
 namespace zel {
 
+// The text being assembled. Its kind decides how it is delivered: news goes to the news store, a
+// long text (a 26-byte header and the text) to the notifier. Records of the other kind neither
+// extend it nor deliver it as theirs: their end marker drops it.
 class PendingText {
  public:
+  enum Kind { kNews, kLongText };
   bool active() const { return active_; }
+  bool active(Kind kind) const { return active_ && kind_ == kind; }
+  Kind kind() const { return kind_; }
   // Starts a zeroed text of `total` bytes with the write position at `position`. False (and
   // nothing pending) when memory runs out.
-  bool Start(size_t total, size_t position = 0);
+  bool Start(Kind kind, size_t total, size_t position = 0);
   // Copies min(n, room left) bytes at the write position; returns the bytes copied.
   size_t Append(const unsigned char* src, size_t n);
   unsigned char* data() { return bytes_.data(); }
@@ -29,6 +35,7 @@ class PendingText {
 
  private:
   bool active_ = false;
+  Kind kind_ = kNews;
   std::vector<unsigned char> bytes_;
   size_t position_ = 0;
 };

@@ -152,6 +152,27 @@ TEST_F(ResolverTest, LongTextSecondFormEndsWithNine) {
   EXPECT_TRUE(Log().empty());
 }
 
+TEST_F(ResolverTest, EndMarkersDropAPendingTextOfTheOtherKind) {
+  // A news text ended by a long-text frame: never handed over as a long-text block.
+  Send({Rec('L', {'0', '0', '1', 0, 4, 'x'}), Rec('l', {'K', 'B', '.', '\r', '\n', 0})});
+  SendFrame(Frame('C'));
+  Send({Rec('l', {'z', 'z'}), Rec('L', {'9', '9', '9', 0, 0, 'A'})});  // nothing pending any more
+  EXPECT_TRUE(Log().empty());
+  EXPECT_EQ(CNewsDir::getCount(), 0u);
+
+  // A long text ended by a news end record: not imported as news; news pieces do not extend it.
+  auto start = Frame('E');
+  start[18] = '0';
+  Put16(start.data() + 19, 4);
+  SendFrame(start);
+  Send({Rec('l', {'K', 'C', '.', '\r', '\n', 0}), Rec('L', {'9', '9', '9', 0, 0, 'A'})});
+  auto end = Frame('E');
+  end[18] = '9';
+  SendFrame(end);
+  EXPECT_TRUE(Log().empty());
+  EXPECT_EQ(CNewsDir::getCount(), 0u);
+}
+
 TEST_F(ResolverTest, MatchDetailTickIsAddedWithThePriceRaisedToTheWireDecimals) {
   int h = Handle(kStockA);  // 2 decimals
   auto f = Frame('s');
