@@ -72,7 +72,7 @@ void ROC(const BarSeries& s, int n, int m, int32_t* roc, int32_t* rocMA) {
   for (size_t i = static_cast<size_t>(n); i < s.count; ++i) {
     // trunc(trunc(C / C_old x 1000 + 5) / 10) - 100, i.e. trunc((1000 C + 5 C_old) / 10 C_old) - 100.
     int64_t old = s.close[i - n];
-    if (old != 0) v[i] = (1000 * int64_t{s.close[i]} + 5 * old) / (10 * old) - 100;
+    if (old != 0) v[i] = Quotient(1000 * int64_t{s.close[i]} + 5 * old, 10 * old) - 100;
   }
   for (size_t i = 0; i < s.count; ++i) roc[i] = Clamp32(v[i]);
   if (rocMA != nullptr) DerivedAverage(v, m, rocMA);

@@ -18,9 +18,9 @@ class CEma {
  public:
   explicit CEma(int p) : p_(p), steady_(int64_t{p} + 1) {}
   int64_t Step(size_t i, int64_t x) {
-    int64_t m = static_cast<int64_t>(i);
-    if (m < p_ - 1)
-      value_ = RoundRatio((m - 1) * value_ + 2 * x, m + 1);
+    int64_t at = static_cast<int64_t>(i);
+    if (at < p_ - 1)
+      value_ = RoundRatio((at - 1) * value_ + 2 * x, at + 1);
     else
       value_ = steady_.Round((p_ - 1) * value_ + 2 * x);
     return value_;
@@ -61,9 +61,10 @@ void OBV(const BarSeries& s, int n, int32_t* obv, int32_t* obvMA) {
   uint32_t acc = 0;
   obv[0] = 0;
   for (size_t i = 1; i < s.count; ++i) {
+    // +V, -V or 0 without a branch: the direction of a close is not predictable.
     uint32_t v = static_cast<uint32_t>(s.vol[i]);
-    acc += s.close[i] > s.close[i - 1] ? v : 0;
-    acc -= s.close[i] < s.close[i - 1] ? v : 0;
+    int32_t c = s.close[i], pc = s.close[i - 1];
+    acc += v * static_cast<uint32_t>(c > pc) - v * static_cast<uint32_t>(c < pc);
     obv[i] = static_cast<int32_t>(acc);
   }
   if (obvMA == nullptr) return;
@@ -89,26 +90,27 @@ void DMI(const BarSeries& s, int n, int32_t* pdi, int32_t* mdi, int32_t* adx) {
     put(mdi, i, 0);
     put(adx, i, 0);
   }
-  const CFixedRatio ratio(n);
   // Wilder smoothing: S = R((n - 1) S / n) + today's value.
-  auto smooth = [&](int64_t sum) {
+  const CFixedRatio ratio(n);
+  auto smooth = [n, &ratio](int64_t sum) {
     return n < (1 << 14) ? ratio.Round((n - 1) * sum) : RoundRatio(static_cast<__int128>(n - 1) * sum, n);
   };
   int64_t sumTr = 0, sumPlus = 0, sumMinus = 0, adxPrev = 0;
   for (size_t i = 1; i < s.count; ++i) {
     int64_t h = s.high[i], l = s.low[i], ph = s.high[i - 1], pl = s.low[i - 1], pc = s.close[i - 1];
-    int64_t tr = std::max({Abs(h - l), Abs(h - pc), Abs(l - pc)});
+    int64_t range = std::max({Abs(h - l), Abs(h - pc), Abs(l - pc)});
     int64_t up = h - ph, down = pl - l;
     // Selected without branches: which way a bar moves is not predictable.
     int64_t plusDm = up & -static_cast<int64_t>((h > ph) & (up > down));
     int64_t minusDm = down & -static_cast<int64_t>((pl > l) & (up < down));
     if (i <= first) {
-      sumTr += tr;
+      // Bars 1 .. n are summed; values start at bar n.
+      sumTr += range;
       sumPlus += plusDm;
       sumMinus += minusDm;
       if (i < first) continue;
     } else {
-      sumTr = smooth(sumTr) + tr;
+      sumTr = smooth(sumTr) + range;
       sumPlus = smooth(sumPlus) + plusDm;
       sumMinus = smooth(sumMinus) + minusDm;
     }
@@ -133,11 +135,15 @@ void SAR(const BarSeries& s, int mode, int32_t* out) {
   for (size_t i = 0; i < s.count; ++i) {
     if (i > 0) {
       int64_t h = s.high[i], l = s.low[i], pc = s.close[i - 1];
+      // A new extreme raises the acceleration (written without branches: new highs and lows
+      // come at random).
       if (rising) {
-        if (h > ep) af = std::min(af + kStep, kLimit), ep = h;
+        af = std::min(af + kStep * (h > ep), kLimit);
+        ep = std::max(ep, h);
         sar += RoundRatio(((mode == 0 ? h : pc) - sar) * af, 100);
       } else {
-        if (l < ep) af = std::min(af + kStep, kLimit), ep = l;
+        af = std::min(af + kStep * (l < ep), kLimit);
+        ep = std::min(ep, l);
         sar -= RoundRatio((sar - (mode == 0 ? l : pc)) * af, 100);
       }
     }

@@ -9,17 +9,15 @@
 // because trunc(trunc(q) / 10) = trunc(q / 10) for every real q. Integers keep the results exact
 // where a floating-point quotient could fall an ulp short of a rounding boundary.
 //
-// Speed: a quotient of numbers below 2^52 is estimated with one floating-point division (which
-// pipelines, unlike an integer divide) and corrected by one multiply; a divisor that stays the
-// same bar after bar (an average's period) becomes a multiply by its reciprocal. Larger numbers
-// take 128-bit arithmetic, so no input overflows.
+// Speed: no conversions to and from double; a divisor that stays the same bar after bar (an
+// average's period) becomes a multiply by its reciprocal; other quotients use a 32-bit divide
+// when they fit. Numbers beyond 2^37 .. 2^50 take 128-bit arithmetic, so no input overflows.
 #pragma once
 #include <cstdint>
 
 namespace history_core {
 
 namespace rounding_detail {
-inline constexpr int64_t kExact = int64_t{1} << 52;  // integers that a double holds exactly
 inline bool Below(int64_t v, int64_t limit) { return v > -limit && v < limit; }
 inline int64_t Narrow(__int128 v) {
   if (v > INT64_MAX) return INT64_MAX;
@@ -28,26 +26,17 @@ inline int64_t Narrow(__int128 v) {
 }
 }  // namespace rounding_detail
 
-// trunc(n / d) for d != 0.
-inline int64_t DivTrunc(int64_t n, int64_t d) {
-  using namespace rounding_detail;
-  if (!Below(n, kExact) || !Below(d, kExact)) return Narrow(static_cast<__int128>(n) / d);
-  // The double quotient is within 1/2 of n / d, so its truncation is off by at most one.
-  int64_t q = static_cast<int64_t>(static_cast<double>(n) / static_cast<double>(d));
-  int64_t r = n - q * d;
-  int64_t step = (n ^ d) < 0 ? -1 : 1;  // the sign of the quotient
-  if (r != 0 && (r ^ n) < 0) {
-    q -= step;  // went past n / d, away from zero
-  } else if ((r < 0 ? -r : r) >= (d < 0 ? -d : d)) {
-    q += step;  // stopped short
-  }
-  return q;
+// n / d truncated; a 32-bit divide when both fit (it is quicker than a 64-bit one). d != 0.
+inline int64_t Quotient(int64_t n, int64_t d) {
+  if (n == static_cast<int32_t>(n) && d == static_cast<int32_t>(d) && d != -1)
+    return static_cast<int32_t>(n) / static_cast<int32_t>(d);
+  return n / d;
 }
 
 // R(a / b); b must not be 0.
 inline int64_t RoundRatio(int64_t a, int64_t b) {
   using namespace rounding_detail;
-  if (Below(a, int64_t{1} << 50) && Below(b, int64_t{1} << 50)) return DivTrunc(2 * a + b, 2 * b);
+  if (Below(a, int64_t{1} << 50) && Below(b, int64_t{1} << 50)) return Quotient(2 * a + b, 2 * b);
   return Narrow((2 * static_cast<__int128>(a) + b) / (2 * static_cast<__int128>(b)));
 }
 inline int64_t RoundRatio(__int128 a, int64_t b) {
@@ -58,14 +47,14 @@ inline int64_t RoundRatio(__int128 a, int64_t b) {
 // P(a / b) in hundredths of a percent; b must not be 0.
 inline int64_t PercentRatio(int64_t a, int64_t b) {
   using namespace rounding_detail;
-  if (Below(a, int64_t{1} << 37) && Below(b, int64_t{1} << 50)) return DivTrunc(20000 * a + b, 2 * b);
+  if (Below(a, int64_t{1} << 37) && Below(b, int64_t{1} << 50)) return Quotient(20000 * a + b, 2 * b);
   return Narrow((20000 * static_cast<__int128>(a) + b) / (2 * static_cast<__int128>(b)));
 }
 
 // trunc(a x m / b) for |m| < 2^20; b must not be 0.
 inline int64_t ScaledRatio(int64_t a, int64_t m, int64_t b) {
   using namespace rounding_detail;
-  if (Below(a, int64_t{1} << 31)) return DivTrunc(a * m, b);
+  if (Below(a, int64_t{1} << 31)) return Quotient(a * m, b);
   return Narrow(static_cast<__int128>(a) * m / b);
 }
 
@@ -83,24 +72,27 @@ inline int64_t Trunc(double x) {
   return static_cast<int64_t>(x);
 }
 
-// Truncating division by a fixed divisor 1 <= d < 2^40 of numerators below 2^52 in magnitude, as
-// one multiply and shift: with l = ceil(log2 d) and m = ceil(2^(52 + l) / d),
-// floor(u / d) = floor(u x m / 2^(52 + l)) for every 0 <= u < 2^52.
+// Truncating division by a fixed divisor 2 <= d < 2^40 of numerators below 2^52 in magnitude, as
+// one multiply and shift: with l = max(ceil(log2 d), 12) and m = ceil(2^(52 + l) / d) (which fits
+// 64 bits for d >= 2), floor(u / d) = floor(u x m / 2^(52 + l)) for every 0 <= u < 2^52
+// (Granlund and Montgomery). The shift is at least 64, so the quotient is the high word of the
+// product shifted right.
 class CDivisor {
  public:
   explicit CDivisor(int64_t d) {
-    int l = 0;
+    int l = 12;
     while ((int64_t{1} << l) < d) ++l;
-    shift_ = 52 + l;
-    unsigned __int128 pow = static_cast<unsigned __int128>(1) << shift_;
+    shift_ = 52 + l - 64;
+    unsigned __int128 pow = static_cast<unsigned __int128>(1) << (52 + l);
     m_ = static_cast<uint64_t>((pow + static_cast<uint64_t>(d) - 1) / static_cast<uint64_t>(d));
   }
   int64_t Div(int64_t n) const {
-    if (n >= 0) return static_cast<int64_t>((static_cast<unsigned __int128>(n) * m_) >> shift_);
-    return -static_cast<int64_t>((static_cast<unsigned __int128>(-n) * m_) >> shift_);
+    if (n >= 0) return static_cast<int64_t>(High(static_cast<uint64_t>(n)) >> shift_);
+    return -static_cast<int64_t>(High(0 - static_cast<uint64_t>(n)) >> shift_);
   }
 
  private:
+  uint64_t High(uint64_t u) const { return static_cast<uint64_t>((static_cast<unsigned __int128>(u) * m_) >> 64); }
   uint64_t m_;
   int shift_;
 };
