@@ -1,5 +1,5 @@
 // Arbitrary bytes as a history file: opened as every table kind and period, every field read,
-// every indicator computed, today's bar combined. The first 12 bytes choose the parameters.
+// every indicator computed, today's bar combined. The first 14 bytes choose the parameters.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -71,21 +71,22 @@ void ReadBars(const std::vector<Bar>& bars) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 12) return 0;
-  const int n = static_cast<int8_t>(data[0]);          // periods, negative ones included
-  const int m = static_cast<int8_t>(data[1]);
-  const int kind = data[2] % 12;
-  const int w = static_cast<int8_t>(data[3]);
-  const int minutes = data[4];                          // minute period 0 .. 255
+  if (size < 14) return 0;
+  // Periods of either sign and up to 2^15, so long periods and their wide arithmetic are reached.
+  const int n = static_cast<int16_t>(data[0] | (data[1] << 8));
+  const int m = static_cast<int16_t>(data[2] | (data[3] << 8));
+  const int kind = data[4] % 12;
+  const int w = static_cast<int8_t>(data[5]);
+  const int minutes = data[6];  // minute period 0 .. 255
   Source rt;
-  rt.open = data[5] * 6;
-  rt.close = rt.open + data[6] * 3;
-  rt.today.year = static_cast<uint16_t>(2000 + data[7]);
-  rt.today.month = data[8] % 14;
-  rt.today.day = data[9] % 33;
-  rt.today.last = data[10] - 128;
-  rt.today.high = data[11] * 1000;
-  std::span<const uint8_t> image(data + 12, size - 12);
+  rt.open = data[7] * 6;
+  rt.close = rt.open + data[8] * 3;
+  rt.today.year = static_cast<uint16_t>(2000 + data[9]);
+  rt.today.month = data[10] % 14;
+  rt.today.day = data[11] % 33;
+  rt.today.last = data[12] - 128;
+  rt.today.high = data[13] * 1000;
+  std::span<const uint8_t> image(data + 14, size - 14);
 
   for (int period = 0; period <= 4; ++period) {
     CDayTable day;
