@@ -93,7 +93,8 @@ int FileItem(OpenNewsFile& f, std::string_view item, const std::string& dir) {
 }  // namespace
 
 extern "C" int hisImportStockNews(const void* data, uint32_t length, uint32_t itemSize, const char* dir, int last) {
-  if ((data == nullptr && length > 0) || itemSize == 0) return kBadArgument;
+  if (data == nullptr && length > 0) return kBadArgument;
+  if (itemSize == 0) itemSize = length;  // the whole data is one item
   const char* bytes = static_cast<const char*>(data);
   std::lock_guard<std::mutex> lock(ImportLock());
   OpenNewsFile& f = Open();

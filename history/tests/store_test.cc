@@ -240,7 +240,13 @@ TEST_F(StoreTest, ImportWithoutADirectoryGoesToTheStore) {
   char head[32];
   EXPECT_NE(0u, RdmGetNewsHeadAtKey("S1", head, sizeof head));
   EXPECT_STREQ("Store head", head);
-  EXPECT_EQ(87, hisImportStockNews(data.data(), static_cast<uint32_t>(data.size()), 0, nullptr, 1));
+  // Item size 0: the data is one item; no data imports nothing.
+  std::string three = Item("S3", "600000K", "Third", "y");
+  ASSERT_EQ(0, hisImportStockNews(three.data(), static_cast<uint32_t>(three.size()), 0, nullptr, 1));
+  EXPECT_EQ(3u, RdmGetNewsCount());
+  EXPECT_EQ(0, hisImportStockNews(nullptr, 0, 0, dir().c_str(), 1));
+  EXPECT_EQ(87, hisImportStockNews(nullptr, 10, 10, nullptr, 1));
+  EXPECT_EQ(3u, RdmGetNewsCount());
   CNewsDir::removeAll();
 }
 

@@ -183,10 +183,13 @@ HISTORY_EXPORT uint32_t hisGetDocFmtAtRow(HISNEWS news, int row, char* buffer, u
 HISTORY_EXPORT uint32_t hisGetHeadAtRow(HISNEWS news, int row, char* buffer, uint32_t size);
 HISTORY_EXPORT uint32_t hisGetContentAtRow(HISNEWS news, int row, char* buffer, uint32_t size);
 HISTORY_EXPORT void hisCloseStockNewsTable(HISNEWS news);
-// Splits data into items of itemSize bytes (the last may be shorter). Without a directory each
-// item goes to the market data store's news import; with one, each text item is filed into the
-// news file of the stock it names in that directory. `last` saves and closes the open file after
-// the final item. 0, or 87 for a bad argument, or errno when a news file cannot be written.
+// Splits data into items of itemSize bytes (the last may be shorter; 0: one item of the whole
+// data; each item ends at its first NUL). Without a directory each item goes to the market data
+// store's news import; with one, each text item is filed into the news file of the stock its
+// first line names (the seventh field) in that directory. The open news file stays open across
+// calls and is saved after each; `last` closes it. 0; 87 for null data with a length; 13 when a
+// stock's file is not a news file this version reads (it is left alone); or errno when a news
+// file cannot be written.
 HISTORY_EXPORT int hisImportStockNews(const void* data, uint32_t length, uint32_t itemSize, const char* dir, int last);
 
 #ifdef __cplusplus
