@@ -1,6 +1,5 @@
 // One-shot calls: each opens a connection of its own, runs one request, and closes it.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -142,25 +141,10 @@ int kovaQueryGWYNews(const char* host, int port, int timeout, const char* reques
   try {
     OneShot c;
     CWendSock& s = c.Open(host, port, KovaGetConnectTimeout(), true);
-    // The gateway's reply is read whole and filed into the news files of the history library:
-    // one item for G10, G11 and G13, items of the record size for G30 and G12. A chunked reply
-    // (record size -1) is not read by the returning exchange and yields 1.
-    char code[4] = {};
-    unsigned long recordSize = 0, totalSize = 0;
-    void* data = nullptr;
-    int rc = s.queryGWYData(request, requestLength, code, &recordSize, &totalSize, &data);
+    // The reply's news items are filed as they arrive (a chunked reply chunk by chunk) into the
+    // news files of the stocks they name under path, or into the store's news when path is empty.
+    int rc = s.queryGWYData(request, requestLength, path);
     c.Finish(false);
-    if (rc == 0 && data) {
-      std::string reply(code);
-      bool whole = reply == "G10" || reply == "G11" || reply == "G13";
-      bool items = reply == "G30" || reply == "G12";
-      if (whole || items)
-        rc = hisImportStockNews(data, static_cast<uint32_t>(totalSize),
-                                static_cast<uint32_t>(whole ? totalSize : recordSize), path, 1);
-      else
-        rc = 1;
-    }
-    std::free(data);
     return rc;
   } catch (const CWinSockException& e) {
     return kova::Record(e);

@@ -1,4 +1,6 @@
 // One-shot calls: each opens its own connection for one request and closes it.
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -109,6 +111,73 @@ TEST_F(OneShotTest, GatewayData) {
   EXPECT_EQ(std::string(static_cast<char*>(data), 10), "abcdeABCDE");
   KovaFreeMem(data);
   EXPECT_EQ(server.Requests().back().header, request);
+}
+
+std::string GwyText(const char* code, int status, int count, long size) {
+  std::string h(17, '\0');
+  rivez::FormatGwyHeader(code, status, count, size, reinterpret_cast<uint8_t*>(h.data()));
+  return h;
+}
+std::string GwyChunk(int last, const std::string& data) {
+  std::string h(12, '\0');
+  rivez::FormatGwyChunkHeader(last, static_cast<long>(data.size()), reinterpret_cast<uint8_t*>(h.data()));
+  return h + data;
+}
+std::string NewsItem(const std::string& key, const std::string& stock, const std::string& head) {
+  return key + ".SRC.T.CN.P.TXT." + stock + ".\r\n03/07/2024  09:31:02\r\n" + head + "\r\nBody\r\n";
+}
+std::vector<std::string> Heads(const std::string& dir, const char* code) {
+  std::vector<std::string> heads;
+  HISNEWS news = hisOpenStockNewsTable(code, dir.c_str());
+  for (int row = 0; row < hisGetNewsCount(news); ++row) {
+    char head[64];
+    heads.push_back(hisGetHeadAtRow(news, row, head, sizeof head) ? head : "<none>");
+  }
+  hisCloseStockNewsTable(news);
+  return heads;
+}
+
+TEST_F(OneShotTest, GatewayNewsIsFiledIntoTheStocksNewsFiles) {
+  const std::string a = NewsItem("K1", "600000K", "A one"), b = NewsItem("K2", "000001K", "B one");
+  const std::string padded = a + std::string(128 - a.size(), '\0') + b + std::string(128 - b.size(), '\0');
+  struct Case {
+    const char* name;
+    std::string reply;
+    bool drop;  // the gateway closes after the reply
+    int rc;
+    std::vector<std::string> a, b;
+  } cases[] = {
+      {"records", GwyText("G30", 0, 2, 128) + padded, false, 0, {"A one"}, {"B one"}},
+      {"chunked", GwyText("G12", 0, 2, -1) + GwyChunk(0, a) + GwyChunk(1, b), false, 0, {"A one"}, {"B one"}},
+      {"status", GwyText("G10", 3, 1, 128) + padded.substr(0, 128), false, 3, {}, {}},
+      {"closed inside a chunk", GwyText("G12", 0, 2, -1) + GwyChunk(0, a) + GwyChunk(1, b).substr(0, 20), true,
+       ECONNRESET, {"A one"}, {}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = home / ("News" + std::to_string(++n));
+    std::filesystem::create_directories(dir);
+    server.On(0x47455420u /* "GET " */, [&](const Request& r) {
+      if (!c.drop) return c.reply;
+      server.Push(r.connection, c.reply);
+      server.Drop(r.connection);
+      return std::string();
+    });
+    std::string request(44, '\0');
+    request.replace(0, 4, "GET ");
+    request.replace(20, 7, "NEWS600");
+    EXPECT_EQ(kovaQueryGWYNews("127.0.0.1", server.port(), 5, request.data(), request.size(), dir.c_str()), c.rc);
+    EXPECT_EQ(server.Requests().back().header, request) << "the request goes out as it is";
+    EXPECT_EQ(Heads(dir, "600000K"), c.a);
+    EXPECT_EQ(Heads(dir, "000001K"), c.b);
+    if (c.drop) {
+      char text[128];
+      ASSERT_GT(KovaGetErrMessage(text, sizeof text), 0);
+      EXPECT_EQ(std::string(text), nyx::ErrorText(ECONNRESET)) << "a socket failure sets the last error text";
+    }
+  }
+  EXPECT_EQ(server.Count(rivez::kClose), 0u) << "no close frame";
 }
 
 TEST_F(OneShotTest, CombineRealTimeHistoryRegistersAMissingStock) {

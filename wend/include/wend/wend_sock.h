@@ -117,6 +117,16 @@ class WEND_EXPORT CWendSock : public CSyncSock {
   // the data (malloc'd, the caller frees it).
   int queryGWYData(const char* request, unsigned long requestLength, char* replyCode,
                    unsigned long* recordSize, unsigned long* totalSize, void** data);
+  // The gateway exchange, importing form: files the reply's news items into the news files of
+  // the stocks they name in `dir` (hisImportStockNews), or into the market data store's news
+  // directory when dir is null or empty. G10, G11 and G13 are one item; G30 and G12 items of the
+  // record size; a chunked G12 (record size -1) imports each chunk as it arrives until the one
+  // flagged last. Results: 0; the gateway's status; 1 for another reply code or a record size of
+  // -1 outside G12; 2 for a header that is short or not text (the connection is then out of step);
+  // 8 for a reply above 64 MiB; 87 for a missing request; or the import's error (errno) when a
+  // news file cannot be written, after the rest of the reply has been read. A peer that closes
+  // mid-reply throws, after what arrived whole has been filed.
+  int queryGWYData(const char* request, unsigned long requestLength, const char* dir);
 
  private:
   friend struct WendAccess;
