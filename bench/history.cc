@@ -3,6 +3,8 @@
 //                   adjust, group), reported as bars per second.
 //   BM_AllIndicators: every indicator once over the day table, through the exported functions;
 //   BM_Indicator/<i>: each one alone.
+#include "history/history.h"
+
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -12,8 +14,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include "history/history.h"
 
 namespace {
 
@@ -52,10 +52,18 @@ std::string Block() {
     r[20] = static_cast<char>(m);
     r[21] = static_cast<char>(d);
     std::string f(48, '\0');
-    uint32_t fields[12] = {static_cast<uint32_t>(open), static_cast<uint32_t>(high), static_cast<uint32_t>(low),
-                           static_cast<uint32_t>(close), static_cast<uint32_t>(100000u + rng() % 50000), 1000,
+    uint32_t fields[12] = {static_cast<uint32_t>(open),
+                           static_cast<uint32_t>(high),
+                           static_cast<uint32_t>(low),
+                           static_cast<uint32_t>(close),
+                           static_cast<uint32_t>(100000u + rng() % 50000),
+                           1000,
                            static_cast<uint32_t>(5000000u + rng() % 100000),
-                           0, 0, 0, 0, static_cast<uint32_t>(dividend ? open - 20 : 0)};
+                           0,
+                           0,
+                           0,
+                           0,
+                           static_cast<uint32_t>(dividend ? open - 20 : 0)};
     for (int k = 0; k < 12; ++k) PutBE32(r, 24 + 4 * k, fields[k]);
     block += r;
     nextDay();
@@ -103,25 +111,22 @@ const std::pair<const char*, Indicator> kIndicators[] = {
     {"MA", [](HISTABLE t, Vec& a, Vec&, Vec&, Vec&, Vec&) { hisGetStockDayMA(t, 4, 20, 0, a.data()); }},
     {"VolMA", [](HISTABLE t, Vec& a, Vec&, Vec&, Vec&, Vec&) { hisGetStockDayVolMA(t, 5, a.data()); }},
     {"AmtMA", [](HISTABLE t, Vec& a, Vec&, Vec&, Vec&, Vec&) { hisGetStockDayAmtMA(t, 5, a.data()); }},
-    {"KD", [](HISTABLE t, Vec& a, Vec& b, Vec& c, Vec& d, Vec& e) {
-       hisGetStockDayKD(t, 9, a.data(), b.data(), c.data(), d.data(), e.data());
-     }},
+    {"KD", [](HISTABLE t, Vec& a, Vec& b, Vec& c, Vec& d,
+              Vec& e) { hisGetStockDayKD(t, 9, a.data(), b.data(), c.data(), d.data(), e.data()); }},
     {"RSI", [](HISTABLE t, Vec& a, Vec&, Vec&, Vec&, Vec&) { hisGetStockDayRSI(t, 6, a.data()); }},
     {"AveRSI", [](HISTABLE t, Vec& a, Vec&, Vec&, Vec&, Vec&) { hisGetStockDayAveRSI(t, 14, a.data()); }},
     {"WMSR", [](HISTABLE t, Vec& a, Vec&, Vec&, Vec&, Vec&) { hisGetStockDayWMSR(t, 10, a.data()); }},
     {"AR", [](HISTABLE t, Vec& a, Vec&, Vec&, Vec&, Vec&) { hisGetStockDayAR(t, 26, a.data()); }},
     {"BR", [](HISTABLE t, Vec& a, Vec&, Vec&, Vec&, Vec&) { hisGetStockDayBR(t, 26, a.data()); }},
     {"BIAS", [](HISTABLE t, Vec& a, Vec&, Vec&, Vec&, Vec&) { hisGetStockDayBIAS(t, 6, a.data()); }},
-    {"MACD", [](HISTABLE t, Vec& a, Vec& b, Vec& c, Vec& d, Vec&) {
-       hisGetStockDayMACD(t, 12, 26, 9, a.data(), b.data(), c.data(), d.data());
-     }},
+    {"MACD", [](HISTABLE t, Vec& a, Vec& b, Vec& c, Vec& d,
+                Vec&) { hisGetStockDayMACD(t, 12, 26, 9, a.data(), b.data(), c.data(), d.data()); }},
     {"OBV", [](HISTABLE t, Vec& a, Vec& b, Vec&, Vec&, Vec&) { hisGetStockDayOBV(t, 10, a.data(), b.data()); }},
     {"PSY", [](HISTABLE t, Vec& a, Vec&, Vec&, Vec&, Vec&) { hisGetStockDayPSY(t, 12, a.data()); }},
     {"MTM", [](HISTABLE t, Vec& a, Vec& b, Vec&, Vec&, Vec&) { hisGetStockDayMTM(t, 12, 6, a.data(), b.data()); }},
     {"ROC", [](HISTABLE t, Vec& a, Vec& b, Vec&, Vec&, Vec&) { hisGetStockDayROC(t, 12, 6, a.data(), b.data()); }},
-    {"DMI", [](HISTABLE t, Vec& a, Vec& b, Vec& c, Vec&, Vec&) {
-       hisGetStockDayDMI(t, 14, a.data(), b.data(), c.data());
-     }},
+    {"DMI",
+     [](HISTABLE t, Vec& a, Vec& b, Vec& c, Vec&, Vec&) { hisGetStockDayDMI(t, 14, a.data(), b.data(), c.data()); }},
     {"SAR", [](HISTABLE t, Vec& a, Vec&, Vec&, Vec&, Vec&) { hisGetStockDaySAR(t, a.data()); }},
     {"SAREx", [](HISTABLE t, Vec& a, Vec&, Vec&, Vec&, Vec&) { hisGetStockDaySAREx(t, 1, a.data()); }},
 };

@@ -56,15 +56,16 @@ void AllIndicators(const BarSeries& s, int n, int m, int kind, int w) {
 
 void ReadDates(const CHisTable& t) {
   int64_t sum = 0;
-  for (size_t i = 0; i < t.Count(); ++i) sum += int64_t{t.YearAt(i)} + t.MonthAt(i) + t.DayAt(i) + t.HourAt(i) + t.MinuteAt(i);
+  for (size_t i = 0; i < t.Count(); ++i)
+    sum += int64_t{t.YearAt(i)} + t.MonthAt(i) + t.DayAt(i) + t.HourAt(i) + t.MinuteAt(i);
   sink = sum;
 }
 
 void ReadBars(const std::vector<Bar>& bars) {
   int64_t sum = 0;
   for (const Bar& b : bars)
-    sum += int64_t{b.open} + b.high + b.low + b.close + b.vol + b.rec + b.amt + b.ropen + b.rhigh + b.rlow + b.rclose + b.ref +
-           b.symbol + b.divRight + b.extra[0] + b.extra[3];
+    sum += int64_t{b.open} + b.high + b.low + b.close + b.vol + b.rec + b.amt + b.ropen + b.rhigh + b.rlow + b.rclose +
+           b.ref + b.symbol + b.divRight + b.extra[0] + b.extra[3];
   sink = sum;
 }
 

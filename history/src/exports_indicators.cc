@@ -58,7 +58,8 @@ void hisGetStockDayBR(HISTABLE table, int n, int32_t* out) {
 void hisGetStockDayBIAS(HISTABLE table, int n, int32_t* out) {
   OnDay(table, false, [&](const BarSeries& s) { BIAS(s, n, out); });
 }
-void hisGetStockDayMACD(HISTABLE table, int shortN, int longN, int signalN, int32_t* dea, int32_t* dif, int32_t* emaShort, int32_t* emaLong) {
+void hisGetStockDayMACD(HISTABLE table, int shortN, int longN, int signalN, int32_t* dea, int32_t* dif,
+                        int32_t* emaShort, int32_t* emaLong) {
   OnDay(table, false, [&](const BarSeries& s) { MACD(s, shortN, longN, signalN, dea, dif, emaShort, emaLong); });
 }
 void hisGetStockDayOBV(HISTABLE table, int n, int32_t* obv, int32_t* obvMA) {
@@ -107,7 +108,8 @@ void hisGetStockDayRBR(HISTABLE table, int n, int32_t* out) {
 void hisGetStockDayRBIAS(HISTABLE table, int n, int32_t* out) {
   OnDay(table, true, [&](const BarSeries& s) { BIAS(s, n, out); });
 }
-void hisGetStockDayRMACD(HISTABLE table, int shortN, int longN, int signalN, int32_t* dea, int32_t* dif, int32_t* emaShort, int32_t* emaLong) {
+void hisGetStockDayRMACD(HISTABLE table, int shortN, int longN, int signalN, int32_t* dea, int32_t* dif,
+                         int32_t* emaShort, int32_t* emaLong) {
   OnDay(table, true, [&](const BarSeries& s) { MACD(s, shortN, longN, signalN, dea, dif, emaShort, emaLong); });
 }
 void hisGetStockDayROBV(HISTABLE table, int n, int32_t* obv, int32_t* obvMA) {
@@ -162,7 +164,8 @@ void hisGetStockMinBR(HISTABLE table, int n, int32_t* out) {
 void hisGetStockMinBIAS(HISTABLE table, int n, int32_t* out) {
   OnMin(table, [&](const BarSeries& s) { BIAS(s, n, out); });
 }
-void hisGetStockMinMACD(HISTABLE table, int shortN, int longN, int signalN, int32_t* dea, int32_t* dif, int32_t* emaShort, int32_t* emaLong) {
+void hisGetStockMinMACD(HISTABLE table, int shortN, int longN, int signalN, int32_t* dea, int32_t* dif,
+                        int32_t* emaShort, int32_t* emaLong) {
   OnMin(table, [&](const BarSeries& s) { MACD(s, shortN, longN, signalN, dea, dif, emaShort, emaLong); });
 }
 void hisGetStockMinOBV(HISTABLE table, int n, int32_t* obv, int32_t* obvMA) {

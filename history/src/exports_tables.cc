@@ -4,6 +4,7 @@
 #include <memory>
 #include <string_view>
 
+#include "history_core/history_file.h"
 #include "table_set.h"
 
 using namespace history;
@@ -15,7 +16,7 @@ std::string_view Text(const char* p) { return p == nullptr ? std::string_view() 
 
 template <class Table, class... Args>
 HISTABLE Open(const char* dir, const char* code, int period, Args&&... args) {
-  if (dir == nullptr || code == nullptr) return 0;
+  if (dir == nullptr || code == nullptr || !history_core::IsSafeCode(code)) return 0;
   auto t = std::make_unique<Table>();
   if (!t->Load(Text(dir), Text(code), period, std::forward<Args>(args)...)) return 0;
   return Tables().Insert(std::move(t));
@@ -93,32 +94,76 @@ int hisGetMinAt(HISTABLE table, int index) {
   return FieldAt<CHisTable>(table, index, [](CHisTable& t, size_t i) { return t.MinuteAt(i); });
 }
 
-int32_t hisGetStockDayOpenAt(HISTABLE h, int i) { return DayField(h, i, [](const Bar& b) { return b.open; }); }
-int32_t hisGetStockDayHighAt(HISTABLE h, int i) { return DayField(h, i, [](const Bar& b) { return b.high; }); }
-int32_t hisGetStockDayLowAt(HISTABLE h, int i) { return DayField(h, i, [](const Bar& b) { return b.low; }); }
-int32_t hisGetStockDayCloseAt(HISTABLE h, int i) { return DayField(h, i, [](const Bar& b) { return b.close; }); }
-int32_t hisGetStockDayVolAt(HISTABLE h, int i) { return DayField(h, i, [](const Bar& b) { return b.vol; }); }
-int32_t hisGetStockDayAmtAt(HISTABLE h, int i) { return DayField(h, i, [](const Bar& b) { return b.amt; }); }
-int32_t hisGetStockDayRecAt(HISTABLE h, int i) { return DayField(h, i, [](const Bar& b) { return b.rec; }); }
-int32_t hisGetStockDayROpenAt(HISTABLE h, int i) { return DayField(h, i, [](const Bar& b) { return b.ropen; }); }
-int32_t hisGetStockDayRHighAt(HISTABLE h, int i) { return DayField(h, i, [](const Bar& b) { return b.rhigh; }); }
-int32_t hisGetStockDayRLowAt(HISTABLE h, int i) { return DayField(h, i, [](const Bar& b) { return b.rlow; }); }
-int32_t hisGetStockDayRCloseAt(HISTABLE h, int i) { return DayField(h, i, [](const Bar& b) { return b.rclose; }); }
-int32_t hisGetStockDayRefAt(HISTABLE h, int i) { return DayField(h, i, [](const Bar& b) { return b.ref; }); }
-int32_t hisGetStockDaySymbolAt(HISTABLE h, int i) { return DayField(h, i, [](const Bar& b) { return int32_t{b.symbol}; }); }
+int32_t hisGetStockDayOpenAt(HISTABLE h, int i) {
+  return DayField(h, i, [](const Bar& b) { return b.open; });
+}
+int32_t hisGetStockDayHighAt(HISTABLE h, int i) {
+  return DayField(h, i, [](const Bar& b) { return b.high; });
+}
+int32_t hisGetStockDayLowAt(HISTABLE h, int i) {
+  return DayField(h, i, [](const Bar& b) { return b.low; });
+}
+int32_t hisGetStockDayCloseAt(HISTABLE h, int i) {
+  return DayField(h, i, [](const Bar& b) { return b.close; });
+}
+int32_t hisGetStockDayVolAt(HISTABLE h, int i) {
+  return DayField(h, i, [](const Bar& b) { return b.vol; });
+}
+int32_t hisGetStockDayAmtAt(HISTABLE h, int i) {
+  return DayField(h, i, [](const Bar& b) { return b.amt; });
+}
+int32_t hisGetStockDayRecAt(HISTABLE h, int i) {
+  return DayField(h, i, [](const Bar& b) { return b.rec; });
+}
+int32_t hisGetStockDayROpenAt(HISTABLE h, int i) {
+  return DayField(h, i, [](const Bar& b) { return b.ropen; });
+}
+int32_t hisGetStockDayRHighAt(HISTABLE h, int i) {
+  return DayField(h, i, [](const Bar& b) { return b.rhigh; });
+}
+int32_t hisGetStockDayRLowAt(HISTABLE h, int i) {
+  return DayField(h, i, [](const Bar& b) { return b.rlow; });
+}
+int32_t hisGetStockDayRCloseAt(HISTABLE h, int i) {
+  return DayField(h, i, [](const Bar& b) { return b.rclose; });
+}
+int32_t hisGetStockDayRefAt(HISTABLE h, int i) {
+  return DayField(h, i, [](const Bar& b) { return b.ref; });
+}
+int32_t hisGetStockDaySymbolAt(HISTABLE h, int i) {
+  return DayField(h, i, [](const Bar& b) { return int32_t{b.symbol}; });
+}
 int32_t hisGetStockDayDivRightAt(HISTABLE h, int i) {
   return DayField(h, i, [](const Bar& b) { return int32_t{b.divRight}; });
 }
 
-int32_t hisGetStockMinOpenAt(HISTABLE h, int i) { return MinField(h, i, [](const Bar& b) { return b.open; }); }
-int32_t hisGetStockMinHighAt(HISTABLE h, int i) { return MinField(h, i, [](const Bar& b) { return b.high; }); }
-int32_t hisGetStockMinLowAt(HISTABLE h, int i) { return MinField(h, i, [](const Bar& b) { return b.low; }); }
-int32_t hisGetStockMinCloseAt(HISTABLE h, int i) { return MinField(h, i, [](const Bar& b) { return b.close; }); }
-int32_t hisGetStockMinVolAt(HISTABLE h, int i) { return MinField(h, i, [](const Bar& b) { return b.vol; }); }
-int32_t hisGetStockMinAmtAt(HISTABLE h, int i) { return MinField(h, i, [](const Bar& b) { return b.amt; }); }
-int32_t hisGetStockMinRecAt(HISTABLE h, int i) { return MinField(h, i, [](const Bar& b) { return b.rec; }); }
-int32_t hisGetStockMinRefAt(HISTABLE h, int i) { return MinField(h, i, [](const Bar& b) { return b.ref; }); }
-int32_t hisGetStockMinSymbolAt(HISTABLE h, int i) { return MinField(h, i, [](const Bar& b) { return int32_t{b.symbol}; }); }
+int32_t hisGetStockMinOpenAt(HISTABLE h, int i) {
+  return MinField(h, i, [](const Bar& b) { return b.open; });
+}
+int32_t hisGetStockMinHighAt(HISTABLE h, int i) {
+  return MinField(h, i, [](const Bar& b) { return b.high; });
+}
+int32_t hisGetStockMinLowAt(HISTABLE h, int i) {
+  return MinField(h, i, [](const Bar& b) { return b.low; });
+}
+int32_t hisGetStockMinCloseAt(HISTABLE h, int i) {
+  return MinField(h, i, [](const Bar& b) { return b.close; });
+}
+int32_t hisGetStockMinVolAt(HISTABLE h, int i) {
+  return MinField(h, i, [](const Bar& b) { return b.vol; });
+}
+int32_t hisGetStockMinAmtAt(HISTABLE h, int i) {
+  return MinField(h, i, [](const Bar& b) { return b.amt; });
+}
+int32_t hisGetStockMinRecAt(HISTABLE h, int i) {
+  return MinField(h, i, [](const Bar& b) { return b.rec; });
+}
+int32_t hisGetStockMinRefAt(HISTABLE h, int i) {
+  return MinField(h, i, [](const Bar& b) { return b.ref; });
+}
+int32_t hisGetStockMinSymbolAt(HISTABLE h, int i) {
+  return MinField(h, i, [](const Bar& b) { return int32_t{b.symbol}; });
+}
 
 int32_t hisGetStockAcmBuyAt(HISTABLE h, int i) { return MarginField(h, i, history_core::kAcmBuy); }
 int32_t hisGetStockAcmSellAt(HISTABLE h, int i) { return MarginField(h, i, history_core::kAcmSell); }

@@ -82,11 +82,11 @@ TEST_F(ApiTest, FieldsOfEachKindThroughTheirAccessors) {
   EXPECT_EQ(2, hisGetStockDayDivRightAt(day, 1));
   // Bar 2 scales bars 0-1 by Ref 3 / close 16; bar 1 scales bar 0 by 3 / 15 as well.
   EXPECT_EQ(17, hisGetStockDayRCloseAt(day, 2));
-  EXPECT_EQ(3, hisGetStockDayRCloseAt(day, 1));   // 16 x 3/16 = 3
-  EXPECT_EQ(4, hisGetStockDayRHighAt(day, 1));    // 21 x 3/16 = 3.94
-  EXPECT_EQ(1, hisGetStockDayRLowAt(day, 1));     // 6 x 3/16 = 1.13
-  EXPECT_EQ(2, hisGetStockDayROpenAt(day, 1));    // 11 x 3/16 = 2.06
-  EXPECT_EQ(1, hisGetStockDayRCloseAt(day, 0));   // 15 x 3/16 x 3/15 = 0.56
+  EXPECT_EQ(3, hisGetStockDayRCloseAt(day, 1));  // 16 x 3/16 = 3
+  EXPECT_EQ(4, hisGetStockDayRHighAt(day, 1));   // 21 x 3/16 = 3.94
+  EXPECT_EQ(1, hisGetStockDayRLowAt(day, 1));    // 6 x 3/16 = 1.13
+  EXPECT_EQ(2, hisGetStockDayROpenAt(day, 1));   // 11 x 3/16 = 2.06
+  EXPECT_EQ(1, hisGetStockDayRCloseAt(day, 0));  // 15 x 3/16 x 3/15 = 0.56
 
   EXPECT_EQ(12, hisGetStockMinOpenAt(min, 2));
   EXPECT_EQ(22, hisGetStockMinHighAt(min, 2));
@@ -146,6 +146,8 @@ TEST_F(ApiTest, OpenFailsOnlyForBadPeriodOrArguments) {
   EXPECT_EQ(0u, hisOpenStockHboTable(dir().c_str(), "600000K", 0));
   EXPECT_EQ(0u, hisOpenStockTwfTable(nullptr, "600000K", 1));
   EXPECT_EQ(0u, hisOpenStockDayTable(dir().c_str(), nullptr, 1));
+  for (const char* code : {"", "../600000K", "a/b", "0123456789abcdef"})
+    EXPECT_EQ(0u, hisOpenStockDayTable(dir().c_str(), code, 1)) << code;
   HISTABLE missing = hisOpenStockDayTable(dir().c_str(), "000002K", 1);
   ASSERT_NE(0u, missing);
   EXPECT_EQ(0, hisGetRecordCount(missing));

@@ -29,7 +29,8 @@ void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 std::vector<Bar> Days(int first, int n) {
   std::vector<Bar> bars;
-  for (int i = 0; i < n; ++i) bars.push_back(MakeBar(2024, 3, first + i, 100 + i, 110 + i, 90 + i, 105 + i, 1000 * (i + 1)));
+  for (int i = 0; i < n; ++i)
+    bars.push_back(MakeBar(2024, 3, first + i, 100 + i, 110 + i, 90 + i, 105 + i, 1000 * (i + 1)));
   return bars;
 }
 
@@ -82,16 +83,15 @@ TEST_P(ConvertKindTest, NewFileGetsHeaderAndConvertedRecords) {
   EXPECT_EQ(FileImage("600000K", k.tag, 2, k.size, expect), file);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllKinds, ConvertKindTest,
-    ::testing::Values(KindCase{"hbo", hisHboHisToDS, ".hbo", 4, 68, false},
-                      KindCase{"twf", hisTwfHisToDS, ".twf", 8, 40, false},
-                      KindCase{"day", hisDayHisToDS, ".day", 16, 64, true},
-                      KindCase{"min", hisMinHisToDS, ".min", 32, 64, true},
-                      KindCase{"dayv2", hisDayV2HisToDS, ".day", 64, 72, true},
-                      KindCase{"min1v2", his1MinV2HisToDS, ".min", 128, 72, true},
-                      KindCase{"dayv3", hisDayV3HisToDS, ".day", 256, 88, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(AllKinds, ConvertKindTest,
+                         ::testing::Values(KindCase{"hbo", hisHboHisToDS, ".hbo", 4, 68, false},
+                                           KindCase{"twf", hisTwfHisToDS, ".twf", 8, 40, false},
+                                           KindCase{"day", hisDayHisToDS, ".day", 16, 64, true},
+                                           KindCase{"min", hisMinHisToDS, ".min", 32, 64, true},
+                                           KindCase{"dayv2", hisDayV2HisToDS, ".day", 64, 72, true},
+                                           KindCase{"min1v2", his1MinV2HisToDS, ".min", 128, 72, true},
+                                           KindCase{"dayv3", hisDayV3HisToDS, ".day", 256, 88, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FileTest, BlocksOfThreeAndFiveAppendInArrivalOrder) {
   std::vector<Bar> all = Days(1, 8);
@@ -168,7 +168,8 @@ TEST_F(FileTest, BadArgumentsAndUnopenableFiles) {
   EXPECT_EQ(87, hisDayV2HisToDS("000001K", nullptr, len, dir.c_str()));
   EXPECT_EQ(87, hisDayV2HisToDS("000001K", block.data(), len, nullptr));
   EXPECT_EQ(87, hisDayV2HisToDS("000001K", block.data(), 3, dir.c_str()));
-  for (const char* code : {"", "../x", "a/b", "a\\b", ".."}) EXPECT_EQ(87, hisDayV2HisToDS(code, block.data(), len, dir.c_str())) << code;
+  for (const char* code : {"", "../x", "a/b", "a\\b", ".."})
+    EXPECT_EQ(87, hisDayV2HisToDS(code, block.data(), len, dir.c_str())) << code;
   EXPECT_EQ(ENOENT, hisDayV2HisToDS("000001K", block.data(), len, (dir + "missing/dir").c_str()));
   EXPECT_FALSE(std::filesystem::exists(dir + "../x.day"));
   EXPECT_TRUE(std::filesystem::is_empty(dir));
@@ -193,8 +194,11 @@ TEST(ImageTest, ParseCutsCountToWholeRecordsPresent) {
     size_t bytes;
     bool ok;
     size_t expect;
-  } cases[] = {{5, 72, recs.size(), true, 3}, {2, 72, recs.size(), true, 2}, {5, 0, recs.size(), false, 0},
-               {5, 0xFFFFFFFF, recs.size(), true, 0}, {1, 72, 0, true, 0}};
+  } cases[] = {{5, 72, recs.size(), true, 3},
+               {2, 72, recs.size(), true, 2},
+               {5, 0, recs.size(), false, 0},
+               {5, 0xFFFFFFFF, recs.size(), true, 0},
+               {1, 72, 0, true, 0}};
   for (const Case& c : cases) {
     std::vector<uint8_t> img = FileImage("A", 64, c.count, c.size, recs.substr(0, c.bytes));
     ImageView v;

@@ -58,8 +58,8 @@ inline std::string BarRecord(const std::string& code, const Bar& b, size_t size,
   r[21] = static_cast<char>(b.day);
   r[22] = static_cast<char>(b.hour);
   r[23] = static_cast<char>(b.minute);
-  const int32_t fields[] = {b.open,  b.high,  b.low,  b.close,  b.vol,  b.rec,      b.amt,      b.ropen, b.rhigh,
-                            b.rlow,  b.rclose, b.ref, b.extra[0], b.extra[1], b.extra[2], b.extra[3]};
+  const int32_t fields[] = {b.open,  b.high, b.low,    b.close, b.vol,      b.rec,      b.amt,      b.ropen,
+                            b.rhigh, b.rlow, b.rclose, b.ref,   b.extra[0], b.extra[1], b.extra[2], b.extra[3]};
   for (size_t i = 0; 24 + 4 * i + 4 <= size && i < 16; ++i) {
     uint32_t v = static_cast<uint32_t>(fields[i]);
     bigEndian ? PutBE32(r, 24 + 4 * i, v) : PutLE32(r, 24 + 4 * i, v);
@@ -76,8 +76,8 @@ inline std::string BarBlock(const std::string& code, const std::vector<Bar>& bar
 }
 
 // A margin (68) or foreign-holding (40) record from a date and values, network or file order.
-inline std::string FactRecord(const std::string& code, int y, int m, int d, const std::vector<int32_t>& v,
-                              size_t size, bool bigEndian) {
+inline std::string FactRecord(const std::string& code, int y, int m, int d, const std::vector<int32_t>& v, size_t size,
+                              bool bigEndian) {
   std::string r(size, '\0');
   r.replace(0, code.size(), code);
   if (bigEndian) {
@@ -90,7 +90,8 @@ inline std::string FactRecord(const std::string& code, int y, int m, int d, cons
   r[18] = static_cast<char>(m);
   r[19] = static_cast<char>(d);
   for (size_t i = 0; i < v.size() && 20 + 4 * i + 4 <= size; ++i)
-    bigEndian ? PutBE32(r, 20 + 4 * i, static_cast<uint32_t>(v[i])) : PutLE32(r, 20 + 4 * i, static_cast<uint32_t>(v[i]));
+    bigEndian ? PutBE32(r, 20 + 4 * i, static_cast<uint32_t>(v[i]))
+              : PutLE32(r, 20 + 4 * i, static_cast<uint32_t>(v[i]));
   return r;
 }
 

@@ -15,11 +15,14 @@ namespace {
 // Bars from closes, each bar's open, high and low equal to its close unless given.
 std::vector<Bar> FromCloses(const std::vector<int32_t>& closes) {
   std::vector<Bar> bars;
-  for (size_t i = 0; i < closes.size(); ++i) bars.push_back(MakeBar(2024, 1, 1, closes[i], closes[i], closes[i], closes[i], 100));
+  for (size_t i = 0; i < closes.size(); ++i)
+    bars.push_back(MakeBar(2024, 1, 1, closes[i], closes[i], closes[i], closes[i], 100));
   return bars;
 }
 
-BarSeries Day(const std::vector<Bar>& bars) { return BarSeries::Of(bars.data(), bars.size(), false, TypicalRule::Rounded); }
+BarSeries Day(const std::vector<Bar>& bars) {
+  return BarSeries::Of(bars.data(), bars.size(), false, TypicalRule::Rounded);
+}
 
 std::vector<int32_t> Compute(const std::vector<Bar>& bars, const std::function<void(const BarSeries&, int32_t*)>& f) {
   std::vector<int32_t> out(bars.size(), -777);  // exactly count long: ASan catches any write past it
@@ -64,7 +67,8 @@ TEST(Indicators, FlatSeries) {
 
 TEST(Indicators, ZeroPricesGiveZeroRatios) {
   std::vector<Bar> zero = FromCloses({0, 0, 5, 0, 7});
-  EXPECT_EQ(std::vector<int32_t>({0, 0, 0, 0, 0}), Compute(FromCloses({0, 0, 0, 0, 0}), [](auto& s, int32_t* o) { BIAS(s, 2, o); }));
+  EXPECT_EQ(std::vector<int32_t>({0, 0, 0, 0, 0}),
+            Compute(FromCloses({0, 0, 0, 0, 0}), [](auto& s, int32_t* o) { BIAS(s, 2, o); }));
   // ROC of a bar whose close N bars back is 0.
   std::vector<int32_t> roc = Compute(zero, [](auto& s, int32_t* o) { ROC(s, 2, 1, o, nullptr); });
   EXPECT_EQ(0, roc[2]);
@@ -80,17 +84,19 @@ TEST(Indicators, TenRisingClosesGiveRsiOfFullStrength) {
 }
 
 TEST(Indicators, MovingAverageWarmUpAndWeight) {
-  EXPECT_EQ(std::vector<int32_t>({10, 15, 20}), Compute(FromCloses({10, 20, 30}), [](auto& s, int32_t* o) { MA(s, 4, 5, 0, o); }));
+  EXPECT_EQ(std::vector<int32_t>({10, 15, 20}),
+            Compute(FromCloses({10, 20, 30}), [](auto& s, int32_t* o) { MA(s, 4, 5, 0, o); }));
   // Kind 9 (close, weighted): (10 + 20 + 20) / 3 = 16.67 -> 17.
-  EXPECT_EQ(std::vector<int32_t>({10, 17}), Compute(FromCloses({10, 20}), [](auto& s, int32_t* o) { MA(s, 9, 2, 1, o); }));
+  EXPECT_EQ(std::vector<int32_t>({10, 17}),
+            Compute(FromCloses({10, 20}), [](auto& s, int32_t* o) { MA(s, 9, 2, 1, o); }));
 }
 
 // With N beyond the bars, the warm-up covers the bars there are and stops at the last one.
 TEST(Indicators, PeriodBeyondTheBarsRunsTheWarmUpOnly) {
   std::vector<Bar> bars = FromCloses({10, 12, 11, 15, 14});
   for (auto f : std::vector<std::function<void(const BarSeries&, int, int32_t*)>>{
-           [](auto& s, int n, int32_t* o) { RSI(s, n, o); }, [](auto& s, int n, int32_t* o) { PSY(s, n, o); },
-           [](auto& s, int n, int32_t* o) { AveRSI(s, n, o); }, [](auto& s, int n, int32_t* o) { BR(s, n, o); }}) {
+           [](auto&s, int n, int32_t*o) { RSI(s, n, o); }, [](auto&s, int n, int32_t*o) { PSY(s, n, o); },
+           [](auto&s, int n, int32_t*o) { AveRSI(s, n, o); }, [](auto&s, int n, int32_t*o) { BR(s, n, o); }}) {
     std::vector<int32_t> within = Compute(bars, [&](auto& s, int32_t* o) { f(s, 5, o); });
     std::vector<int32_t> beyond = Compute(bars, [&](auto& s, int32_t* o) { f(s, 1000, o); });
     EXPECT_EQ(within, beyond);

@@ -1,11 +1,11 @@
 // The integer rounding helpers against the rules written out directly in 128-bit arithmetic:
 // R(a / b) = trunc(trunc(10a / b + 5) / 10), P(a / b) = trunc(trunc(100000a / b + 5) / 10).
+#include "rounding.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
-
-#include "rounding.h"
 
 using namespace history_core;
 
@@ -42,7 +42,6 @@ TEST(Rounding, RatiosFollowTheRulesExactly) {
       if (b == 0) continue;
       ASSERT_EQ(RuleR(a, b), RoundRatio(a, b)) << a << " / " << b;
       ASSERT_EQ(RuleP(a, b), PercentRatio(a, b)) << a << " / " << b;
-      
     }
 }
 
@@ -62,8 +61,26 @@ TEST(Rounding, ExactBoundaries) {
 TEST(Rounding, FixedDivisorsMatchPlainDivision) {
   std::mt19937_64 rng(2);
   std::vector<int64_t> nums = Samples(52, rng, 2000);
-  std::vector<int64_t> divisors = {1, 2, 3, 4, 5, 6, 7, 10, 12, 13, 26, 27, 250, 1000, 65535, 65536, 65537,
-                                   (int64_t{1} << 31) - 1, int64_t{1} << 31, (int64_t{1} << 38) + 12345};
+  std::vector<int64_t> divisors = {1,
+                                   2,
+                                   3,
+                                   4,
+                                   5,
+                                   6,
+                                   7,
+                                   10,
+                                   12,
+                                   13,
+                                   26,
+                                   27,
+                                   250,
+                                   1000,
+                                   65535,
+                                   65536,
+                                   65537,
+                                   (int64_t{1} << 31) - 1,
+                                   int64_t{1} << 31,
+                                   (int64_t{1} << 38) + 12345};
   for (int i = 0; i < 50; ++i) divisors.push_back(static_cast<int64_t>(rng() % (int64_t{1} << 38)) + 1);
   for (int64_t d : divisors) {
     CDivisor div(2 * d);

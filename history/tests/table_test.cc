@@ -36,8 +36,9 @@ TEST(DayTableLoad, StepsByTheHeaderRecordSizeAndReadsOnlyWholeRecords) {
   } cases[] = {
       {"72-byte", DayImage("600000K", bars, 72), 5},
       {"88-byte", DayImage("600000K", bars, 88, 256), 5},
-      {"count beyond records", FileImage("600000K", 64, 9, 72, BarRecord("600000K", bars[0], 72, false) +
-                                                                  BarRecord("600000K", bars[1], 72, false) + "xx"),
+      {"count beyond records",
+       FileImage("600000K", 64, 9, 72,
+                 BarRecord("600000K", bars[0], 72, false) + BarRecord("600000K", bars[1], 72, false) + "xx"),
        2},
       {"64-byte records", DayImage("600000K", bars, 64, 16), 0},
       {"record size 0", FileImage("600000K", 64, 5, 0, std::string(400, 'x')), 0},
@@ -92,7 +93,8 @@ TEST(DayTableAdjust, ScalesOlderBarsByEachEvent) {
     SCOPED_TRACE(c.name);
     std::vector<Bar> bars;
     int32_t closes[] = {1234, 1000, 900, 1200, 1000};
-    for (int i = 0; i < 5; ++i) bars.push_back(MakeBar(2024, 3, 4 + i, closes[i], closes[i] + 10, closes[i] - 10, closes[i]));
+    for (int i = 0; i < 5; ++i)
+      bars.push_back(MakeBar(2024, 3, 4 + i, closes[i], closes[i] + 10, closes[i] - 10, closes[i]));
     for (size_t k = 0; k < c.divBar.size(); ++k) {
       bars[c.divBar[k]].divRight = static_cast<uint8_t>(k % 2 + 1);
       bars[c.divBar[k]].ref = c.refs[k];
@@ -124,7 +126,7 @@ TEST(DayTableGroup, MondayToFridayIsOneWeekBar) {
   const Bar& w = t.At(0);
   EXPECT_EQ(2024, w.year);
   EXPECT_EQ(3, w.month);
-  EXPECT_EQ(8, w.day);  // dated Friday
+  EXPECT_EQ(8, w.day);      // dated Friday
   EXPECT_EQ(100, w.open);   // Monday's open
   EXPECT_EQ(109, w.close);  // Friday's close
   EXPECT_EQ(114, w.high);
@@ -149,7 +151,9 @@ TEST(DayTableGroup, WeekAndMonthBoundaries) {
       {"gap of a week", 2, {{2024, 3, 12}, {2024, 3, 20}}, {{2024, 3, 12}, {2024, 3, 20}}},
       {"week across the new year", 2, {{2024, 12, 30}, {2024, 12, 31}, {2025, 1, 3}}, {{2025, 1, 3}}},
       {"earlier date opens a group", 2, {{2024, 3, 13}, {2024, 3, 12}}, {{2024, 3, 13}, {2024, 3, 12}}},
-      {"months", 3, {{2024, 1, 30}, {2024, 1, 31}, {2024, 2, 1}, {2024, 2, 29}, {2025, 2, 3}},
+      {"months",
+       3,
+       {{2024, 1, 30}, {2024, 1, 31}, {2024, 2, 1}, {2024, 2, 29}, {2025, 2, 3}},
        {{2024, 1, 31}, {2024, 2, 29}, {2025, 2, 3}}},
   };
   for (const Case& c : cases) {

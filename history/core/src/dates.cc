@@ -11,7 +11,7 @@ int64_t DaySerial(int year, int month, int day) {
   int64_t m = static_cast<int64_t>(month) - 1 - FloorDiv(static_cast<int64_t>(month) - 1, 12) * 12 + 1;
   y -= m <= 2;
   int64_t era = FloorDiv(y, 400);
-  int64_t yoe = y - era * 400;                                   // [0, 399]
+  int64_t yoe = y - era * 400;                                     // [0, 399]
   int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + day - 1;  // day of the March-based year
   int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
   return era * 146097 + doe - 719468;

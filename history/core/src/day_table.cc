@@ -64,7 +64,8 @@ bool CDayTable::LoadImage(std::span<const uint8_t> bytes, std::string_view code,
   period_ = period;
   if (usable) {
     bars_.reserve(view.count + 1);  // room for today's bar
-    for (size_t i = 0; i < view.count; ++i) bars_.push_back(DecodeBar(view.records + i * view.recordSize, view.recordSize));
+    for (size_t i = 0; i < view.count; ++i)
+      bars_.push_back(DecodeBar(view.records + i * view.recordSize, view.recordSize));
   }
   if (adjust_ == Adjust::Recompute) AdjustPrices();
   Group();
@@ -119,7 +120,8 @@ bool CDayTable::CombineRealtime(const IRealtimeSource& rt) {
   today.amt = t.amt;
   today.rec = static_cast<int32_t>(t.ticks & 0xFFFF);
 
-  bool merge = hasSaved_ && ((period_ == 2 && SameWeekBar(saved_, today)) || (period_ == 3 && SameMonthBar(saved_, today)));
+  bool merge =
+      hasSaved_ && ((period_ == 2 && SameWeekBar(saved_, today)) || (period_ == 3 && SameMonthBar(saved_, today)));
   if (merge) {
     Bar& b = bars_.back();
     b.high = std::max(b.high, today.high);

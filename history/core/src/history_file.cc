@@ -12,9 +12,9 @@ namespace history_core {
 namespace {
 
 constexpr KindInfo kKinds[] = {
-    {kTagMargin, kMarginSize, ".hbo", 16, 20},   {kTagForeign, kForeignSize, ".twf", 16, 20},
-    {kTagDayV1, kBarV1Size, ".day", 18, 24},     {kTagMinV1, kBarV1Size, ".min", 18, 24},
-    {kTagDayV2, kBarSize, ".day", 18, 24},       {kTagMin1V2, kBarSize, ".min", 18, 24},
+    {kTagMargin, kMarginSize, ".hbo", 16, 20}, {kTagForeign, kForeignSize, ".twf", 16, 20},
+    {kTagDayV1, kBarV1Size, ".day", 18, 24},   {kTagMinV1, kBarV1Size, ".min", 18, 24},
+    {kTagDayV2, kBarSize, ".day", 18, 24},     {kTagMin1V2, kBarSize, ".min", 18, 24},
     {kTagDayV3, kBarV3Size, ".day", 18, 24},
 };
 
@@ -120,8 +120,7 @@ bool ReadHistoryFile(const std::string& path, std::vector<uint8_t>& bytes) {
   return ReadAt(fd.get(), bytes.data() + kHeaderSize, want - kHeaderSize, kHeaderSize);
 }
 
-int AppendServerBlock(FileKind kind, std::string_view code, const uint8_t* block, size_t length,
-                      std::string_view dir) {
+int AppendServerBlock(FileKind kind, std::string_view code, const uint8_t* block, size_t length, std::string_view dir) {
   const KindInfo& info = InfoOf(kind);
   std::string path = HistoryPath(dir, code, info.extension);
   if (path.empty() || block == nullptr || length < 4) return kErrBadArgument;

@@ -36,9 +36,11 @@ void MA(const BarSeries& s, int kind, int n, int w, int32_t* out) {
   const Column* cols[] = {&s.open, &s.high, &s.low, &s.close};
   int source = (kind - 1) % 5;
   if (source < 4)
-    WindowAverage(s.count, n, weight, [c = *cols[source]](size_t i) { return int64_t{c[i]}; }, put);
+    WindowAverage(
+        s.count, n, weight, [c = *cols[source]](size_t i) { return int64_t{c[i]}; }, put);
   else
-    WindowAverage(s.count, n, weight, [&s](size_t i) { return int64_t{s.Typical(i)}; }, put);
+    WindowAverage(
+        s.count, n, weight, [&s](size_t i) { return int64_t{s.Typical(i)}; }, put);
 }
 
 void VolMA(const BarSeries& s, int n, int32_t* out) {

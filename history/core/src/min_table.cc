@@ -25,7 +25,8 @@ bool CMinTable::LoadImage(std::span<const uint8_t> bytes, std::string_view code,
   period_ = period;
   if (!usable) return true;
   bars_.reserve(view.count + 1);
-  for (size_t i = 0; i < view.count; ++i) bars_.push_back(DecodeBar(view.records + i * view.recordSize, view.recordSize));
+  for (size_t i = 0; i < view.count; ++i)
+    bars_.push_back(DecodeBar(view.records + i * view.recordSize, view.recordSize));
   int open = 0, close = 0;
   if (period_ >= 2 && rt != nullptr && rt->TradingHours(code_, open, close)) Group(open, close);
   return true;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
 #include "history_core/series.h"
 
 namespace history_core {
@@ -31,8 +32,10 @@ struct Extremes {
   std::vector<int32_t> hhv, llv;
   Extremes(const BarSeries& s, int n) : hhv(s.count), llv(s.count) {
     std::vector<int32_t> scratch(s.count);
-    RollingExtreme(s.high, s.count, n, [](int32_t a, int32_t b) { return std::max(a, b); }, hhv.data(), scratch.data());
-    RollingExtreme(s.low, s.count, n, [](int32_t a, int32_t b) { return std::min(a, b); }, llv.data(), scratch.data());
+    RollingExtreme(
+        s.high, s.count, n, [](int32_t a, int32_t b) { return std::max(a, b); }, hhv.data(), scratch.data());
+    RollingExtreme(
+        s.low, s.count, n, [](int32_t a, int32_t b) { return std::min(a, b); }, llv.data(), scratch.data());
   }
 };
 

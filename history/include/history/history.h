@@ -6,8 +6,9 @@
 //   cannot be opened or written, 87 for a bad argument or a file of another format.
 // - Tables are reached through HISTABLE handles: 32-bit ids into the library's handle set, not
 //   pointers. 0 is no table; a closed or unknown id makes every accessor return 0 and every
-//   other function do nothing. An open call returns 0 for a period out of range; a missing file
-//   opens as an empty table named after the requested code.
+//   other function do nothing. An open call returns 0 for a period out of range or a code that
+//   cannot name a file (empty, 16 characters or more, a path separator); a missing file opens as
+//   an empty table named after the requested code.
 // - Indexed accessors return 0 for an index outside 0 .. count - 1. Day accessors need a day
 //   table, minute accessors a minute table, margin and foreign-holding accessors their tables;
 //   the date and time accessors serve every kind.
@@ -113,14 +114,16 @@ HISTORY_EXPORT int32_t hisGetStockForeHoldAt(HISTABLE table, int index);
 HISTORY_EXPORT void hisGetStockDayMA(HISTABLE table, int kind, int n, int w, int32_t* out);
 HISTORY_EXPORT void hisGetStockDayVolMA(HISTABLE table, int n, int32_t* out);
 HISTORY_EXPORT void hisGetStockDayAmtMA(HISTABLE table, int n, int32_t* out);
-HISTORY_EXPORT void hisGetStockDayKD(HISTABLE table, int n, int32_t* rsv, int32_t* k, int32_t* d, int32_t* j1, int32_t* j2);
+HISTORY_EXPORT void hisGetStockDayKD(HISTABLE table, int n, int32_t* rsv, int32_t* k, int32_t* d, int32_t* j1,
+                                     int32_t* j2);
 HISTORY_EXPORT void hisGetStockDayRSI(HISTABLE table, int n, int32_t* out);
 HISTORY_EXPORT void hisGetStockDayAveRSI(HISTABLE table, int n, int32_t* out);
 HISTORY_EXPORT void hisGetStockDayWMSR(HISTABLE table, int n, int32_t* out);
 HISTORY_EXPORT void hisGetStockDayAR(HISTABLE table, int n, int32_t* out);
 HISTORY_EXPORT void hisGetStockDayBR(HISTABLE table, int n, int32_t* out);
 HISTORY_EXPORT void hisGetStockDayBIAS(HISTABLE table, int n, int32_t* out);
-HISTORY_EXPORT void hisGetStockDayMACD(HISTABLE table, int shortN, int longN, int signalN, int32_t* dea, int32_t* dif, int32_t* emaShort, int32_t* emaLong);
+HISTORY_EXPORT void hisGetStockDayMACD(HISTABLE table, int shortN, int longN, int signalN, int32_t* dea, int32_t* dif,
+                                       int32_t* emaShort, int32_t* emaLong);
 HISTORY_EXPORT void hisGetStockDayOBV(HISTABLE table, int n, int32_t* obv, int32_t* obvMA);
 HISTORY_EXPORT void hisGetStockDayPSY(HISTABLE table, int n, int32_t* out);
 HISTORY_EXPORT void hisGetStockDayMTM(HISTABLE table, int n, int m, int32_t* mtm, int32_t* mtmMA);
@@ -132,14 +135,16 @@ HISTORY_EXPORT void hisGetStockDaySAREx(HISTABLE table, int mode, int32_t* out);
 HISTORY_EXPORT void hisGetStockDayRevert(HISTABLE table);
 
 HISTORY_EXPORT void hisGetStockDayRMA(HISTABLE table, int kind, int n, int w, int32_t* out);
-HISTORY_EXPORT void hisGetStockDayRKD(HISTABLE table, int n, int32_t* rsv, int32_t* k, int32_t* d, int32_t* j1, int32_t* j2);
+HISTORY_EXPORT void hisGetStockDayRKD(HISTABLE table, int n, int32_t* rsv, int32_t* k, int32_t* d, int32_t* j1,
+                                      int32_t* j2);
 HISTORY_EXPORT void hisGetStockDayRRSI(HISTABLE table, int n, int32_t* out);
 HISTORY_EXPORT void hisGetStockDayAveRRSI(HISTABLE table, int n, int32_t* out);
 HISTORY_EXPORT void hisGetStockDayRWMSR(HISTABLE table, int n, int32_t* out);
 HISTORY_EXPORT void hisGetStockDayRAR(HISTABLE table, int n, int32_t* out);
 HISTORY_EXPORT void hisGetStockDayRBR(HISTABLE table, int n, int32_t* out);
 HISTORY_EXPORT void hisGetStockDayRBIAS(HISTABLE table, int n, int32_t* out);
-HISTORY_EXPORT void hisGetStockDayRMACD(HISTABLE table, int shortN, int longN, int signalN, int32_t* dea, int32_t* dif, int32_t* emaShort, int32_t* emaLong);
+HISTORY_EXPORT void hisGetStockDayRMACD(HISTABLE table, int shortN, int longN, int signalN, int32_t* dea, int32_t* dif,
+                                        int32_t* emaShort, int32_t* emaLong);
 HISTORY_EXPORT void hisGetStockDayROBV(HISTABLE table, int n, int32_t* obv, int32_t* obvMA);
 HISTORY_EXPORT void hisGetStockDayRPSY(HISTABLE table, int n, int32_t* out);
 HISTORY_EXPORT void hisGetStockDayRMTM(HISTABLE table, int n, int m, int32_t* mtm, int32_t* mtmMA);
@@ -151,14 +156,16 @@ HISTORY_EXPORT void hisGetStockDayRSAREx(HISTABLE table, int mode, int32_t* out)
 HISTORY_EXPORT void hisGetStockMinMA(HISTABLE table, int kind, int n, int w, int32_t* out);
 HISTORY_EXPORT void hisGetStockMinVolMA(HISTABLE table, int n, int32_t* out);
 HISTORY_EXPORT void hisGetStockMinAmtMA(HISTABLE table, int n, int32_t* out);
-HISTORY_EXPORT void hisGetStockMinKD(HISTABLE table, int n, int32_t* rsv, int32_t* k, int32_t* d, int32_t* j1, int32_t* j2);
+HISTORY_EXPORT void hisGetStockMinKD(HISTABLE table, int n, int32_t* rsv, int32_t* k, int32_t* d, int32_t* j1,
+                                     int32_t* j2);
 HISTORY_EXPORT void hisGetStockMinRSI(HISTABLE table, int n, int32_t* out);
 HISTORY_EXPORT void hisGetStockMinAveRSI(HISTABLE table, int n, int32_t* out);
 HISTORY_EXPORT void hisGetStockMinWMSR(HISTABLE table, int n, int32_t* out);
 HISTORY_EXPORT void hisGetStockMinAR(HISTABLE table, int n, int32_t* out);
 HISTORY_EXPORT void hisGetStockMinBR(HISTABLE table, int n, int32_t* out);
 HISTORY_EXPORT void hisGetStockMinBIAS(HISTABLE table, int n, int32_t* out);
-HISTORY_EXPORT void hisGetStockMinMACD(HISTABLE table, int shortN, int longN, int signalN, int32_t* dea, int32_t* dif, int32_t* emaShort, int32_t* emaLong);
+HISTORY_EXPORT void hisGetStockMinMACD(HISTABLE table, int shortN, int longN, int signalN, int32_t* dea, int32_t* dif,
+                                       int32_t* emaShort, int32_t* emaLong);
 HISTORY_EXPORT void hisGetStockMinOBV(HISTABLE table, int n, int32_t* obv, int32_t* obvMA);
 HISTORY_EXPORT void hisGetStockMinPSY(HISTABLE table, int n, int32_t* out);
 HISTORY_EXPORT void hisGetStockMinMTM(HISTABLE table, int n, int m, int32_t* mtm, int32_t* mtmMA);

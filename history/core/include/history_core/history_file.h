@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
 #include "history_core/records.h"
 
 namespace history_core {
@@ -52,7 +53,6 @@ bool ReadHistoryFile(const std::string& path, std::vector<uint8_t>& bytes);
 // `code` in `dir`: 0, errno when the file cannot be opened or written, kErrBadArgument for bad
 // arguments or a file whose header names another format (left unchanged). Only whole records
 // that the block both counts and holds are appended.
-int AppendServerBlock(FileKind kind, std::string_view code, const uint8_t* block, size_t length,
-                      std::string_view dir);
+int AppendServerBlock(FileKind kind, std::string_view code, const uint8_t* block, size_t length, std::string_view dir);
 
 }  // namespace history_core

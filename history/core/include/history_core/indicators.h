@@ -12,6 +12,7 @@
 // and no value beyond count is written, whatever the periods.
 #pragma once
 #include <cstdint>
+
 #include "history_core/series.h"
 
 namespace history_core {

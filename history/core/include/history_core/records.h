@@ -14,20 +14,20 @@ namespace history_core {
 
 // Format tags; also the history type numbers requested from the server.
 enum FormatTag : uint32_t {
-  kTagMargin = 4,     // .hbo, 68-byte records
-  kTagForeign = 8,    // .twf, 40-byte records
-  kTagDayV1 = 16,     // .day, 64-byte records (stored, never interpreted)
-  kTagMinV1 = 32,     // .min, 64-byte records (stored, never interpreted)
-  kTagDayV2 = 64,     // .day, 72-byte records
-  kTagMin1V2 = 128,   // .min, 72-byte one-minute records
-  kTagDayV3 = 256,    // .day, 88-byte records
+  kTagMargin = 4,    // .hbo, 68-byte records
+  kTagForeign = 8,   // .twf, 40-byte records
+  kTagDayV1 = 16,    // .day, 64-byte records (stored, never interpreted)
+  kTagMinV1 = 32,    // .min, 64-byte records (stored, never interpreted)
+  kTagDayV2 = 64,    // .day, 72-byte records
+  kTagMin1V2 = 128,  // .min, 72-byte one-minute records
+  kTagDayV3 = 256,   // .day, 88-byte records
 };
 
 inline constexpr size_t kHeaderSize = 28;
 inline constexpr size_t kCodeSize = 16;
-inline constexpr size_t kBarSize = 72;        // the bar fields every table reads
+inline constexpr size_t kBarSize = 72;  // the bar fields every table reads
 inline constexpr size_t kBarV1Size = 64;
-inline constexpr size_t kBarV3Size = 88;      // kBarSize plus four pass-through fields
+inline constexpr size_t kBarV3Size = 88;  // kBarSize plus four pass-through fields
 inline constexpr size_t kMarginSize = 68;
 inline constexpr size_t kForeignSize = 40;
 
@@ -48,12 +48,23 @@ struct Bar {
   int32_t vol = 0, rec = 0, amt = 0;
   int32_t ropen = 0, rhigh = 0, rlow = 0, rclose = 0;  // dividend-adjusted prices
   int32_t ref = 0;                                     // ex-right reference price
-  int32_t extra[4] = {};  // the third version's trailing fields, carried unread
+  int32_t extra[4] = {};                               // the third version's trailing fields, carried unread
 };
 
 enum MarginField : int {
-  kAcmBuy, kAcmSell, kCashPay, kAcmBal, kCredit, kBonSell, kBonBuy, kBonPay, kBonBal, kAcmBank,
-  kBonBank, kOffset, kMarginFieldCount
+  kAcmBuy,
+  kAcmSell,
+  kCashPay,
+  kAcmBal,
+  kCredit,
+  kBonSell,
+  kBonBuy,
+  kBonPay,
+  kBonBal,
+  kAcmBank,
+  kBonBank,
+  kOffset,
+  kMarginFieldCount
 };
 struct MarginRecord {
   uint16_t year = 0;
@@ -77,8 +88,8 @@ inline uint32_t LoadLE32(const uint8_t* p) {
 inline int32_t LoadLE32s(const uint8_t* p) { return static_cast<int32_t>(LoadLE32(p)); }
 inline uint16_t LoadBE16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
 inline uint32_t LoadBE32(const uint8_t* p) {
-  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) | (static_cast<uint32_t>(p[2]) << 8) |
-         static_cast<uint32_t>(p[3]);
+  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+         (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
 }
 inline void StoreLE16(uint8_t* p, uint16_t v) {
   p[0] = static_cast<uint8_t>(v);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
 #include "history_core/records.h"
 
 namespace history_core {

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
 #include "history_core/history_file.h"
 #include "history_core/realtime.h"
 #include "history_core/records.h"
@@ -66,8 +67,7 @@ class CDayTable : public CHisTable {
   };
   bool Load(std::string_view dir, std::string_view code, int period, Adjust adjust = Adjust::Recompute);
   // The same from a file image in memory.
-  bool LoadImage(std::span<const uint8_t> bytes, std::string_view code, int period,
-                 Adjust adjust = Adjust::Recompute);
+  bool LoadImage(std::span<const uint8_t> bytes, std::string_view code, int period, Adjust adjust = Adjust::Recompute);
 
   TableKind Kind() const override { return TableKind::Day; }
   size_t Count() const override { return bars_.size(); }
@@ -88,7 +88,9 @@ class CDayTable : public CHisTable {
 
   const Bar& At(size_t i) const { return bars_[i]; }
   const std::vector<Bar>& Bars() const { return bars_; }
-  BarSeries Series(bool adjusted) const { return BarSeries::Of(bars_.data(), bars_.size(), adjusted, TypicalRule::Rounded); }
+  BarSeries Series(bool adjusted) const {
+    return BarSeries::Of(bars_.data(), bars_.size(), adjusted, TypicalRule::Rounded);
+  }
   bool Combined() const { return combined_; }
 
  private:
