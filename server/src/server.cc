@@ -1,0 +1,347 @@
+#include "rivezd/server.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <future>
+#include <optional>
+
+#include "rivezd/snapshot.h"
+#include "server_impl.h"
+
+namespace rivezd {
+namespace {
+constexpr auto kTickInterval = std::chrono::milliseconds(10);
+constexpr int kStepsPerTick = 200;            // catch-up steps before the I/O gets a turn
+constexpr size_t kUnlimitedBacklog = 4u << 20;  // unlimited speed: wait while a feed has this much unsent
+constexpr int kLoopPause = 1800;              // --loop: seconds after the close until the next day
+constexpr int kEndOfDay = 24 * 3600 - 1;
+}  // namespace
+
+Server::Impl::Impl(Market& m, Accounts& accounts, ServerOptions o)
+    : market(m),
+      dispatcher(MarketAccess{m, marketMutex}, accounts, feeds),
+      options(std::move(o)),
+      workers(std::max<size_t>(1, options.workers)),
+      acceptor(io),
+      timer(io),
+      signals(io),
+      multicast(io),
+      clock(options.start, options.speed) {}
+
+std::vector<uint8_t> Server::Impl::HelloPackets() {
+  FeedRecords records;
+  {
+    std::shared_lock<std::shared_mutex> lock(marketMutex);
+    market.HelloRecords(records);
+  }
+  std::vector<uint8_t> out;
+  PackRecords(records, nullptr, out);
+  return out;
+}
+
+void Server::Impl::OnFeed(const std::shared_ptr<Connection>& c) { feedConnections.push_back(c); }
+
+void Server::Impl::OnClosed(const std::shared_ptr<Connection>& c) {
+  connections.erase(c);
+  auto it = std::find(feedConnections.begin(), feedConnections.end(), c);
+  if (it != feedConnections.end()) feedConnections.erase(it);
+  if (c->feedId()) feeds.Remove(c->feedId());
+}
+
+void Server::Impl::Accept() {
+  acceptor.async_accept([this](asio::error_code ec, asio::ip::tcp::socket socket) {
+    if (stopped) return;
+    if (ec) {
+      if (ec == asio::error::operation_aborted) return;
+      // Out of descriptors or similar: try again shortly instead of spinning.
+      std::fprintf(stderr, "rivezd: accept: %s\n", ec.message().c_str());
+      auto retry = std::make_shared<asio::steady_timer>(io, std::chrono::milliseconds(100));
+      retry->async_wait([this, retry](asio::error_code) { Accept(); });
+      return;
+    }
+    auto c = std::make_shared<Connection>(*this, std::move(socket));
+    connections.insert(c);
+    c->Start();
+    Accept();
+  });
+}
+
+void Server::Impl::ScheduleTick(std::chrono::milliseconds delay) {
+  if (stopped) return;
+  if (delay.count() == 0) {
+    asio::post(io, [this] { Tick(); });
+    return;
+  }
+  timer.expires_after(delay);
+  timer.async_wait([this](asio::error_code ec) {
+    if (!ec) Tick();
+  });
+}
+
+void Server::Impl::Tick() {
+  if (stopped) return;
+  if (clock.paused()) return ScheduleTick(kTickInterval);
+  // Without --loop the day ends at midnight; a replay ends with its recording.
+  if ((!options.loop && market.now() >= kEndOfDay) || (replaying && replay.done())) return ScheduleTick(kTickInterval);
+  if (clock.unlimited()) {
+    for (const auto& c : feedConnections)
+      if (c->backlog() > kUnlimitedBacklog) return ScheduleTick(std::chrono::milliseconds(1));
+    for (int i = 0; i < kStepsPerTick / 10; ++i) {
+      clock.Advance(1);
+      StepOnce(market.now() + 1);
+    }
+    return ScheduleTick(std::chrono::milliseconds(0));
+  }
+  const int target = static_cast<int>(std::floor(clock.Now()));
+  int steps = 0;
+  while (market.now() < target && steps < kStepsPerTick && !stopped) {
+    StepOnce(market.now() + 1);
+    ++steps;
+  }
+  ScheduleTick(market.now() < target ? std::chrono::milliseconds(0) : kTickInterval);
+}
+
+void Server::Impl::StepOnce(int sec) {
+  FeedRecords records;
+  {
+    std::unique_lock<std::shared_mutex> lock(marketMutex);
+    if (replaying) {
+      replay.Take(sec, records);
+      for (const auto& r : records) market.ApplyRecord(r, sec);
+      if (records.empty()) market.ApplyRecord(FeedRecord{}, sec);
+    } else {
+      market.Step(sec, &records);
+      if (options.loop && sec >= kClose + kLoopPause) {
+        market.NextDay(&records);
+        clock = SimClock(kAuctionStart - 1, options.speed);
+      }
+    }
+  }
+  Distribute(records, sec);
+}
+
+void Server::Impl::Distribute(const FeedRecords& records, int sec) {
+  if (records.empty()) return;
+  std::vector<uint8_t>& full = scratch;
+  full.clear();
+  PackRecords(records, nullptr, full);
+  const size_t count = full.size() / kPacketSize;
+  std::vector<uint8_t> copy;
+  if (multicast.is_open() || recorder.open()) {
+    copy = full;
+    Sequencer& seq = multicast.is_open() ? multicastSequence : recordSequence;
+    seq.Stamp(copy.data(), count);
+    if (recorder.open() && !recorder.Write(sec, copy.data(), count)) {
+      std::fprintf(stderr, "rivezd: writing the recording failed; recording stopped\n");
+      recorder.Close();
+    }
+    if (multicast.is_open()) {
+      asio::error_code ec;
+      for (size_t i = 0; i < count; ++i) multicast.send_to(asio::buffer(copy.data() + kPacketSize * i, kPacketSize), multicastTarget, 0, ec);
+      // Alerts registered for the multicast stream (registration id 0).
+      if (auto sub = feeds.Get(0); sub && sub->alertThreshold) {
+        Subscription alertsOnly = *sub;
+        alertsOnly.all = false;
+        alertsOnly.stocks.clear();
+        FeedRecords alerts;
+        for (const auto& r : records)
+          if (r.flags & FeedRecord::kAlert) alerts.push_back(r);
+        std::vector<uint8_t> extra;
+        PackRecords(alerts, &alertsOnly, extra);
+        multicastSequence.Stamp(extra.data(), extra.size() / kPacketSize);
+        for (size_t i = 0; i < extra.size() / kPacketSize; ++i)
+          multicast.send_to(asio::buffer(extra.data() + kPacketSize * i, kPacketSize), multicastTarget, 0, ec);
+      }
+    }
+  }
+  std::vector<uint8_t> filtered;
+  // Copy: a slow client closed while queueing leaves the list.
+  const std::vector<std::shared_ptr<Connection>> targets = feedConnections;
+  for (const auto& c : targets) {
+    auto sub = feeds.Get(c->feedId());
+    if (!sub) continue;
+    if (sub->all && sub->alertThreshold == 0) {
+      c->QueuePackets(full.data(), count);
+      continue;
+    }
+    filtered.clear();
+    PackRecords(records, sub.get(), filtered);
+    c->QueuePackets(filtered.data(), filtered.size() / kPacketSize);
+  }
+}
+
+bool Server::Impl::WriteDump(const std::string& path, std::string& error) {
+  SnapshotFeeds feedList;
+  feedList.multicastSequence = multicastSequence.last();
+  for (const auto& c : feedConnections) feedList.feeds.push_back({c->feedId(), c->lastSequence(), c->peer()});
+  std::shared_lock<std::shared_mutex> lock(marketMutex);
+  return WriteSnapshot(path, market, feedList, clock.paused(), error);
+}
+
+void Server::Impl::HandleSignals() {
+  signals.async_wait([this](asio::error_code ec, int signo) {
+    if (ec) return;
+    if (signo == SIGUSR1) {
+      std::string error;
+      if (options.dumpPath.empty())
+        std::fprintf(stderr, "rivezd: SIGUSR1 but no --dump file\n");
+      else if (!WriteDump(options.dumpPath, error))
+        std::fprintf(stderr, "rivezd: dump: %s\n", error.c_str());
+    } else if (signo == SIGUSR2) {
+      clock.SetPaused(!clock.paused());
+      std::fprintf(stderr, "rivezd: market %s\n", clock.paused() ? "paused" : "resumed");
+    } else {
+      Shutdown();
+      return;
+    }
+    HandleSignals();
+  });
+}
+
+void Server::Impl::Shutdown() {
+  if (stopped.exchange(true)) return;
+  asio::error_code ec;
+  acceptor.close(ec);
+  timer.cancel();
+  signals.cancel(ec);
+  multicast.close(ec);
+  const auto all = connections;
+  for (const auto& c : all) c->Close();
+  recorder.Close();
+  io.stop();
+}
+
+Server::Server(Market& market, Accounts& accounts, ServerOptions options)
+    : impl_(std::make_unique<Impl>(market, accounts, std::move(options))) {}
+
+Server::~Server() { Stop(); }
+
+bool Server::Start(std::string& error) {
+  Impl& s = *impl_;
+  try {
+    asio::ip::tcp::endpoint ep(asio::ip::make_address(s.options.listen), s.options.port);
+    s.acceptor.open(ep.protocol());
+    s.acceptor.set_option(asio::ip::tcp::acceptor::reuse_address(true));
+    s.acceptor.bind(ep);
+    s.acceptor.listen(asio::socket_base::max_listen_connections);
+    port_ = s.acceptor.local_endpoint().port();
+    if (!s.options.multicastGroup.empty()) {
+      const auto group = asio::ip::make_address_v4(s.options.multicastGroup);
+      if (!group.is_multicast()) {
+        error = s.options.multicastGroup + " is not a multicast address";
+        return false;
+      }
+      s.multicastTarget = asio::ip::udp::endpoint(group, s.options.multicastPort);
+      s.multicast.open(asio::ip::udp::v4());
+      // Loopback only: leave through 127.0.0.1 with a TTL of 0.
+      s.multicast.set_option(asio::ip::multicast::outbound_interface(asio::ip::make_address_v4("127.0.0.1")));
+      s.multicast.set_option(asio::ip::multicast::hops(0));
+      s.multicast.set_option(asio::ip::multicast::enable_loopback(true));
+    }
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
+  }
+  if (!s.options.replayPath.empty()) {
+    if (!s.replay.Load(s.options.replayPath, error)) return false;
+    s.replaying = true;
+  }
+  if (!s.options.recordPath.empty() && !s.recorder.Open(s.options.recordPath, error)) return false;
+  {
+    std::unique_lock<std::shared_mutex> lock(s.marketMutex);
+    int start = s.options.start;
+    if (s.replaying && !s.replay.empty()) start = s.replay.firstSecond();
+    if (!s.replaying) s.market.CatchUp(start);
+    s.clock = SimClock(start, s.options.speed);
+    if (s.replaying) s.market.ApplyRecord(FeedRecord{}, start - 1);
+  }
+  if (s.options.handleSignals) {
+    s.signals.add(SIGINT);
+    s.signals.add(SIGTERM);
+    s.signals.add(SIGUSR1);
+    s.signals.add(SIGUSR2);
+    s.HandleSignals();
+  }
+  s.Accept();
+  s.ScheduleTick(std::chrono::milliseconds(0));
+  s.ioThread = std::thread([&s] {
+    for (;;) {
+      try {
+        s.io.run();
+        return;
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "rivezd: %s\n", e.what());
+      }
+    }
+  });
+  return true;
+}
+
+void Server::Stop() {
+  Impl& s = *impl_;
+  if (s.ioThread.joinable()) {
+    asio::post(s.io, [&s] { s.Shutdown(); });
+    s.ioThread.join();
+  } else {
+    s.Shutdown();
+  }
+  s.workers.join();
+}
+
+void Server::Wait() {
+  Impl& s = *impl_;
+  if (s.ioThread.joinable()) s.ioThread.join();
+}
+
+namespace {
+// Runs fn on the I/O thread and waits for its result; nullopt when the server is not running.
+template <class T, class Fn>
+std::optional<T> OnIoThread(Server::Impl& s, Fn fn) {
+  if (s.stopped || !s.ioThread.joinable()) return std::nullopt;
+  auto done = std::make_shared<std::promise<T>>();
+  auto result = done->get_future();
+  asio::post(s.io, [done, fn] { done->set_value(fn()); });
+  if (result.wait_for(std::chrono::seconds(30)) != std::future_status::ready) return std::nullopt;
+  return result.get();
+}
+}  // namespace
+
+bool Server::Dump(const std::string& path, std::string& error) {
+  Impl& s = *impl_;
+  auto r = OnIoThread<std::pair<bool, std::string>>(s, [&s, path] {
+    std::string e;
+    const bool ok = s.WriteDump(path, e);
+    return std::make_pair(ok, e);
+  });
+  if (!r) {
+    error = "the server is not running";
+    return false;
+  }
+  error = r->second;
+  return r->first;
+}
+
+void Server::SetPaused(bool paused) {
+  Impl& s = *impl_;
+  OnIoThread<bool>(s, [&s, paused] {
+    s.clock.SetPaused(paused);
+    return true;
+  });
+}
+
+ServerStats Server::Stats() {
+  Impl& s = *impl_;
+  auto r = OnIoThread<ServerStats>(s, [&s] {
+    ServerStats st;
+    st.connections = s.connections.size();
+    st.feeds = s.feedConnections.size();
+    st.requests = s.requests;
+    st.multicastSequence = s.multicastSequence.last();
+    st.simulatedSecond = s.market.now();
+    return st;
+  });
+  return r ? *r : ServerStats{};
+}
+
+}  // namespace rivezd
