@@ -298,3 +298,39 @@ TEST(Server, ReplayReproducesTheRecordedStream) {
   ASSERT_LT(at + 2, entries) << "the replayed packets are not in the recording";
   for (size_t i = 0; i < got.size() && at + i < entries; ++i) ASSERT_EQ(bodyAt(at + i), got[i]) << i;
 }
+
+TEST(Server, AFeedNobodyReadsIsDroppedAndTheOthersGoOn) {
+  ServerOptions o;
+  o.maxBacklog = 256 * 1024;
+  o.speed = 200;
+  TestServer s(o);
+  ASSERT_TRUE(s.started);
+  Client stuck, reader;
+  // A small receive buffer on the stuck client lets its backlog build up on the server.
+  ASSERT_TRUE(stuck.Connect(s.port(), 4096));
+  ASSERT_TRUE(reader.Connect(s.port()));
+  ASSERT_TRUE(stuck.EnterFeed());
+  ASSERT_TRUE(reader.EnterFeed());
+  uint32_t last = 0;
+  ASSERT_TRUE(WaitFor([&] {
+    ReadContiguous(reader, 500, last);
+    return s.server->Stats().feeds == 1;
+  }, std::chrono::seconds(60)));
+  EXPECT_TRUE(stuck.ClosedByPeer(std::chrono::seconds(30)));
+  ASSERT_TRUE(ReadContiguous(reader, 500, last));
+}
+
+TEST(Server, AtUnlimitedSpeedTheMarketWaitsForItsReaders) {
+  ServerOptions o;
+  o.speed = 0;
+  o.maxBacklog = 8u << 20;
+  TestServer s(o, 200);
+  ASSERT_TRUE(s.started);
+  Client c;
+  ASSERT_TRUE(c.Connect(s.port()));
+  ASSERT_TRUE(c.EnterFeed());
+  uint32_t last = 0;
+  ASSERT_TRUE(ReadContiguous(c, 60000, last));
+  EXPECT_EQ(s.server->Stats().feeds, 1u);  // never dropped, however far behind it read
+  EXPECT_GT(s.server->Stats().simulatedSecond, 9 * 3600 + 31 * 60);
+}
