@@ -19,6 +19,10 @@ void NotifyQueue::Push(const tagZELNOTIFYMSG& message) {
   std::function<void()> lost;
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (pending_.size() >= limit_) {
+      pending_.clear();
+      pending_.push_back(Note{zel::kMsgQuotesLoaded, 0});
+    }
     pending_.push_back(note);
     if (note.code == zel::kMsgDisconnect) lost = onLost_;
   }

@@ -92,17 +92,14 @@ void QuoteTable::Refresh(const std::string& code) {
 bool QuoteTable::Apply(const std::vector<Note>& notes) {
   bool changed = false;
   bool reload = false;
-  // Rows to re-read, each once, after the walk: the store holds the latest values anyway.
-  std::vector<std::string> dirty;
+  // Stocks to re-read, each once, after the walk: the store holds the latest values anyway.
+  std::vector<intptr_t> handles;
   for (const Note& n : notes) {
     if (n.code == zel::kMsgQuotesLoaded) {
       reload = true;
-      dirty.clear();
+      handles.clear();
     } else if (n.code >= 257 && n.code <= 306) {
-      if (reload) continue;  // everything is read again anyway
-      char id[32] = {};
-      unsigned long size = sizeof id;
-      if (RdmGetStockID(static_cast<int>(n.param), id, &size)) dirty.emplace_back(id);
+      if (!reload) handles.push_back(n.param);  // after a reload everything is read again anyway
     } else if (n.code == zel::kMsgTradeDate || n.code == zel::kMsgTradeTime || n.code == zel::kMsgMarketStatus ||
                n.code == zel::kMsgDisconnect || n.code == zel::kMsgDayOff || n.code == zel::kMsgClearDay) {
       changed = true;
@@ -112,11 +109,13 @@ bool QuoteTable::Apply(const std::vector<Note>& notes) {
     Reload();
     return true;
   }
-  std::sort(dirty.begin(), dirty.end());
-  dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
-  for (const auto& code : dirty) {
-    if (!index_.count(code)) continue;
-    Refresh(code);
+  std::sort(handles.begin(), handles.end());
+  handles.erase(std::unique(handles.begin(), handles.end()), handles.end());
+  for (intptr_t handle : handles) {
+    char id[32] = {};
+    unsigned long size = sizeof id;
+    if (!RdmGetStockID(static_cast<int>(handle), id, &size) || !index_.count(id)) continue;
+    Refresh(id);
     changed = true;
   }
   return changed;

@@ -33,6 +33,16 @@ TEST(NotifyQueueTest, DrainsInArrivalOrderAndDropsPointersIntoResolverMemory) {
   EXPECT_TRUE(queue.Drain().empty());
 }
 
+TEST(NotifyQueueTest, AQueueNobodyDrainsCollapsesIntoOneReload) {
+  NotifyQueue queue(100);
+  for (int i = 0; i < 250; ++i) queue.Push(Message(zel::kMsgLast, i));
+  auto notes = queue.Drain();
+  ASSERT_LE(notes.size(), 101u);
+  EXPECT_EQ(notes.front().code, zel::kMsgQuotesLoaded) << "the table reads every row again";
+  EXPECT_EQ(notes.back().param, 249) << "messages after the collapse stay in order";
+  for (size_t i = 2; i < notes.size(); ++i) EXPECT_EQ(notes[i].param, notes[i - 1].param + 1);
+}
+
 TEST(NotifyQueueTest, TheInstalledQueueGetsTheNotifierAndHearsOfALostFeed) {
   NotifyQueue queue;
   std::atomic<int> lost{0};

@@ -5,6 +5,10 @@
 // to resolver memory are dropped, since the monitor reads no records) and returns at once. The
 // screen's thread takes everything queued, in arrival order, with Drain.
 //
+// A screen that stops draining (a suspended terminal) must not make the queue grow without end:
+// past `limit` messages the queue keeps a single "full quotes loaded" message instead of what it
+// held, on which the table reads every row again, so nothing shown is lost.
+//
 // One queue is the target of the process-wide notifier (Install / Uninstall), because the
 // session API accepts a plain function.
 #pragma once
@@ -24,6 +28,7 @@ struct Note {
 
 class NotifyQueue {
  public:
+  explicit NotifyQueue(size_t limit = size_t{1} << 20) : limit_(limit) {}
   void Push(const tagZELNOTIFYMSG& message);
   // Every message queued since the last drain, oldest first.
   std::vector<Note> Drain();
@@ -36,6 +41,7 @@ class NotifyQueue {
   static void Uninstall();
 
  private:
+  size_t limit_;
   std::mutex mutex_;
   std::vector<Note> pending_;
   std::function<void()> onLost_;
