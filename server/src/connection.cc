@@ -10,6 +10,7 @@
 namespace rivezd {
 namespace {
 constexpr size_t kGatewayHeaderSize = 65;
+constexpr size_t kPauseReadingAt = 4u << 20;  // unsent reply bytes
 constexpr size_t kGatewayLengthAt = 57;
 bool IsGatewayStart(uint8_t b) { return b == '0' || b == 'G'; }
 }  // namespace
@@ -32,6 +33,11 @@ void Connection::Close() {
   socket_.close(ec);
   pending_.clear();
   server_.OnClosed(shared_from_this());
+}
+
+void Connection::Continue() {
+  if (session_.isFeed || backlog() < kPauseReadingAt) return ReadHeader();
+  readAfterFlush_ = true;
 }
 
 void Connection::ReadHeader() {
@@ -93,7 +99,7 @@ void Connection::Dispatch() {
         const std::vector<uint8_t> hello = server_.HelloPackets();
         QueuePackets(hello.data(), hello.size() / kPacketSize);
       }
-      ReadHeader();
+      Continue();
     });
   });
 }
@@ -120,7 +126,7 @@ void Connection::ReadGateway() {
                          asio::post(server_.io, [this, self, out = std::move(out)] {
                            if (closed_) return;
                            Queue(out.data(), out.size());
-                           ReadHeader();
+                           Continue();
                          });
                        });
                      };
@@ -160,6 +166,10 @@ void Connection::Flush() {
     writing_.clear();
     if (ec) return Close();
     if (closeAfterWrite_ && pending_.empty()) return Close();
+    if (readAfterFlush_ && backlog() < kPauseReadingAt) {
+      readAfterFlush_ = false;
+      ReadHeader();
+    }
     Flush();
   });
 }

@@ -89,7 +89,6 @@ int main(int argc, char** argv) {
     if (!d || !rivezd::IsTradingDay(*d)) return Fail("--date wants a weekday as YYYYMMDD");
     marketOptions.date = *d;
   }
-  marketOptions.loop = options.loop;
   rivezd::Market market(universe, marketOptions);
   rivezd::Server server(market, accounts, options);
   if (!server.Start(error)) return Fail(error);

@@ -16,6 +16,7 @@ constexpr int kStepsPerTick = 200;            // catch-up steps before the I/O g
 constexpr size_t kUnlimitedBacklog = 4u << 20;  // unlimited speed: wait while a feed has this much unsent
 constexpr int kLoopPause = 1800;              // --loop: seconds after the close until the next day
 constexpr int kEndOfDay = 24 * 3600 - 1;
+constexpr size_t kMaxConnections = 4096;
 }  // namespace
 
 Server::Impl::Impl(Market& m, Accounts& accounts, ServerOptions o)
@@ -59,6 +60,11 @@ void Server::Impl::Accept() {
       auto retry = std::make_shared<asio::steady_timer>(io, std::chrono::milliseconds(100));
       retry->async_wait([this, retry](asio::error_code) { Accept(); });
       return;
+    }
+    if (connections.size() >= kMaxConnections) {
+      asio::error_code ignored;
+      socket.close(ignored);
+      return Accept();
     }
     auto c = std::make_shared<Connection>(*this, std::move(socket));
     connections.insert(c);

@@ -84,6 +84,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
  private:
   void ReadHeader();
+  // Reads the next request now, or after the unsent replies have shrunk (a client that asks
+  // without reading its replies is held back by its own connection).
+  void Continue();
   void OnHeader();
   void ReadGateway();
   void Dispatch();
@@ -100,6 +103,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::vector<uint8_t> pending_, writing_;
   bool writingNow_ = false;
   bool closeAfterWrite_ = false;
+  bool readAfterFlush_ = false;  // the next request is read once the replies have gone out
   bool closed_ = false;
   uint32_t feedId_ = 0;
   Sequencer sequence_;

@@ -334,3 +334,28 @@ TEST(Server, AtUnlimitedSpeedTheMarketWaitsForItsReaders) {
   EXPECT_EQ(s.server->Stats().feeds, 1u);  // never dropped, however far behind it read
   EXPECT_GT(s.server->Stats().simulatedSecond, 9 * 3600 + 31 * 60);
 }
+
+TEST(Server, AClientThatAsksWithoutReadingIsHeldBackNotLost) {
+  TestServer s;
+  ASSERT_TRUE(s.started);
+  Client c;
+  ASSERT_TRUE(c.Connect(s.port()));
+  // Sixty ten-year histories asked at once (several MiB of replies), read only afterwards.
+  const char* codes[] = {"600000K", "600519K", "000001J", "300750J"};
+  for (int i = 0; i < 60; ++i) {
+    tagRIVEZ_HISQUOTEPARAM hp;
+    std::strcpy(hp.code, codes[i % 4]);
+    hp.kind = i % 2 ? 256 : 64;
+    std::vector<uint8_t> p(28);
+    rivez::EncodeHisQuoteParam(hp, p.data());
+    ASSERT_TRUE(c.Request(rivez::kHistory, p));
+  }
+  for (int i = 0; i < 60; ++i) {
+    auto r = c.Reply();
+    ASSERT_TRUE(r) << "reply " << i;
+    ASSERT_EQ(r->status, kOk);
+    const uint32_t bars = rivez::Load32(r->payload.data());
+    ASSERT_EQ(r->payload.size(), 4 + (i % 2 ? 88u : 72u) * bars) << i;
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(r->payload.data() + 4)), codes[i % 4]);
+  }
+}

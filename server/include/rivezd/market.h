@@ -123,8 +123,7 @@ struct SecurityState {
 
 struct MarketOptions {
   uint64_t seed = 20240614;
-  Date date;
-  bool loop = false;  // after the close, the next trading day begins
+  Date date;  // a zero date: today, or the last weekday
 };
 
 class Market {
@@ -182,7 +181,6 @@ class Market {
   void Snapshot(int sec);
   void MarketRecords(int sec, FeedRecords* out);
   void MaybeNews(int sec, FeedRecords* out);
-  void PostStock(SecurityState& s, int sec, int32_t oldLast, uint32_t volume, uint8_t type, FeedRecords* out);
 
   Universe universe_;
   MarketOptions options_;
@@ -193,7 +191,6 @@ class Market {
   int now_ = 0;
   uint8_t lastStatus_ = 0;
   uint64_t generation_ = 0;
-  uint32_t alertThreshold_ = 0;
   std::vector<NewsItem> news_;
   Rng newsRng_;
   int dayIndex_ = 0;
