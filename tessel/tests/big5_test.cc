@@ -88,7 +88,8 @@ TEST(Big5, RejectsBadArguments) {
 // The compiled-in table is the system converter's mapping (apart from the seven cells above).
 TEST(Big5, TableMatchesTheSystemConverter) {
   iconv_t cd = iconv_open("UTF-16LE", "BIG5");
-  if (cd == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << "no BIG5 converter";
+  // glibc always ships the BIG5 converter the table was generated from.
+  ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1)) << "no BIG5 converter";
   int compared = 0;
   for (int lead = 0xA1; lead <= 0xF9; ++lead) {
     for (int trail = 0x40; trail <= 0xFE; ++trail) {
