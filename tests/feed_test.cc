@@ -10,7 +10,11 @@
 namespace e2e {
 namespace {
 
-// The quote fields a feed keeps current (bid and ask are compared where the feed carries them).
+// The quote fields a feed keeps current.
+//
+// Every simulator here starts a few simulated seconds before 09:30, so the clients register
+// while the market is quiet: a registration answered just before a market step can miss that
+// step's records (the server adds the connection to its feeds after the step was sent).
 const std::vector<Field> kQuoteFields = {Field::kLast, Field::kHigh, Field::kLow,  Field::kOpen,
                                          Field::kYst,  Field::kVolume, Field::kAmount, Field::kTime};
 
@@ -23,8 +27,8 @@ std::string Lines(const std::vector<std::string>& lines) {
 class FeedTest : public E2eTest {};
 
 TEST_F(FeedTest, TcpFeedFillsTheStoreWithTheUniverseAndFollowsTheMarket) {
-  // Trading starts two simulated seconds after the start, at four seconds a second.
-  Simulator sim(simDir, {"--start", "09:29:58", "--speed", "4"});
+  // Trading starts ten simulated seconds after the start, at four seconds a second.
+  Simulator sim(simDir, {"--start", "09:29:50", "--speed", "4"});
   ASSERT_TRUE(sim.Start()) << sim.error();
   ASSERT_EQ(EnterTcp(sim.port()), 0);
 
@@ -61,7 +65,7 @@ TEST_F(FeedTest, TcpFeedFillsTheStoreWithTheUniverseAndFollowsTheMarket) {
 }
 
 TEST_F(FeedTest, TcpPacketsArriveWithoutAGap) {
-  Simulator sim(simDir, {"--start", "09:30:00", "--speed", "10"});
+  Simulator sim(simDir, {"--start", "09:29:50", "--speed", "5"});
   ASSERT_TRUE(sim.Start()) << sim.error();
   FeedProbe probe;
   std::string error;
@@ -78,8 +82,9 @@ TEST_F(FeedTest, TcpPacketsArriveWithoutAGap) {
   EXPECT_EQ(probe.gaps(), 0u);
   EXPECT_EQ(probe.packets(), sent) << "each packet once";
   EXPECT_EQ(probe.failure(), "");
-  const auto diffs = CompareStore(dump, kQuoteFields);
-  EXPECT_TRUE(diffs.empty()) << Lines(diffs);
+  // The resolver may still be applying the last packet counted.
+  std::vector<std::string> diffs;
+  EXPECT_TRUE(WaitFor([&] { return (diffs = CompareStore(dump, kQuoteFields)).empty(); }, 30s)) << Lines(diffs);
 }
 
 class MulticastTest : public E2eTest {
@@ -109,7 +114,7 @@ constexpr const char* kSmallUniverse =
 TEST_F(MulticastTest, SessionApiEntersTheGroupAndFollowsTheMarket) {
   const std::string universe = simDir + "/universe.txt";
   ASSERT_TRUE(platform::WriteFileAtomic(universe, kSmallUniverse));
-  Simulator sim(simDir, {"--universe", universe, "--multicast", GroupArg(), "--start", "09:29:58", "--speed", "4"});
+  Simulator sim(simDir, {"--universe", universe, "--multicast", GroupArg(), "--start", "09:29:50", "--speed", "4"});
   ASSERT_TRUE(sim.Start()) << sim.error();
   ASSERT_EQ(EnterMulticast(sim.port(), group.address, group.port), 0);
   EXPECT_EQ(KovaIsOnConnection(), 1);
@@ -128,7 +133,7 @@ TEST_F(MulticastTest, SessionApiEntersTheGroupAndFollowsTheMarket) {
 }
 
 TEST_F(MulticastTest, GroupPacketsArriveWithoutAGap) {
-  Simulator sim(simDir, {"--multicast", GroupArg(), "--start", "09:30:00", "--speed", "2"});
+  Simulator sim(simDir, {"--multicast", GroupArg(), "--start", "09:29:56", "--speed", "2"});
   ASSERT_TRUE(sim.Start()) << sim.error();
   FeedProbe probe;
   std::string error;

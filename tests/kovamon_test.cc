@@ -20,7 +20,9 @@ bool Has(const std::vector<kovamon::Note>& notes, uint16_t code) {
 }
 
 TEST_F(KovamonTest, KeeperReconnectsAndRegistersAgainAfterTheServerRestarts) {
-  Simulator sim(simDir, {"--start", "09:30:00"});
+  // Started before 09:30 (and again so after the restart): the keeper registers while the
+  // market is quiet (see feed_test.cc).
+  Simulator sim(simDir, {"--start", "09:29:55"});
   ASSERT_TRUE(sim.Start()) << sim.error();
 
   kovamon::NotifyQueue queue;
