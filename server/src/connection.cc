@@ -10,7 +10,6 @@
 namespace rivezd {
 namespace {
 constexpr size_t kGatewayHeaderSize = 65;
-constexpr size_t kPauseReadingAt = 4u << 20;  // unsent reply bytes
 constexpr size_t kGatewayLengthAt = 57;
 bool IsGatewayStart(uint8_t b) { return b == '0' || b == 'G'; }
 }  // namespace
@@ -36,7 +35,7 @@ void Connection::Close() {
 }
 
 void Connection::Continue() {
-  if (session_.isFeed || backlog() < kPauseReadingAt) return ReadHeader();
+  if (session_.isFeed || backlog() < server_.options.replyBacklog) return ReadHeader();
   readAfterFlush_ = true;
 }
 
@@ -166,7 +165,7 @@ void Connection::Flush() {
     writing_.clear();
     if (ec) return Close();
     if (closeAfterWrite_ && pending_.empty()) return Close();
-    if (readAfterFlush_ && backlog() < kPauseReadingAt) {
+    if (readAfterFlush_ && backlog() < server_.options.replyBacklog) {
       readAfterFlush_ = false;
       ReadHeader();
     }

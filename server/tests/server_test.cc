@@ -336,10 +336,12 @@ TEST(Server, AtUnlimitedSpeedTheMarketWaitsForItsReaders) {
 }
 
 TEST(Server, AClientThatAsksWithoutReadingIsHeldBackNotLost) {
-  TestServer s;
+  ServerOptions o;
+  o.replyBacklog = 64 * 1024;
+  TestServer s(o);
   ASSERT_TRUE(s.started);
   Client c;
-  ASSERT_TRUE(c.Connect(s.port()));
+  ASSERT_TRUE(c.Connect(s.port(), 4096));
   // Sixty ten-year histories asked at once (several MiB of replies), read only afterwards.
   const char* codes[] = {"600000K", "600519K", "000001J", "300750J"};
   for (int i = 0; i < 60; ++i) {

@@ -33,6 +33,7 @@ struct ServerOptions {
   bool loop = false;               // begin the next trading day half an hour after the close
   bool handleSignals = false;      // SIGINT/SIGTERM stop, SIGUSR1 dumps, SIGUSR2 pauses/resumes
   size_t maxBacklog = 64u << 20;   // unsent bytes after which a feed client is dropped
+  size_t replyBacklog = 4u << 20;  // unsent reply bytes after which a client's next request waits
 };
 
 struct ServerStats {
