@@ -129,6 +129,8 @@ struct MarketOptions {
 class Market {
  public:
   Market(const Universe& universe, const MarketOptions& options);
+  Market(const Market&) = delete;  // the states point into the market's own universe
+  Market& operator=(const Market&) = delete;
 
   // Brings the model to the moment just before `sec` without producing records (start-up).
   void CatchUp(int sec);
