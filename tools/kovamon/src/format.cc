@@ -48,26 +48,6 @@ std::string CsvField(const std::string& text) {
   return quoted + '"';
 }
 
-// Names come from the server: invalid UTF-8 would make the JSON writer throw, so such bytes
-// are replaced.
-std::string ValidUtf8(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size();) {
-    const auto c = static_cast<uint8_t>(text[i]);
-    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    bool ok = n > 0 && i + n <= text.size();
-    for (size_t k = 1; ok && k < n; ++k) ok = (static_cast<uint8_t>(text[i + k]) & 0xC0) == 0x80;
-    if (ok) {
-      out.append(text, i, n);
-      i += n;
-    } else {
-      out += '?';
-      ++i;
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 std::string FormatPrice(long value, int decimals) {
@@ -154,6 +134,7 @@ std::string ToJson(const std::vector<QuoteRow>& rows) {
   for (const auto& r : rows) {
     const int d = r.decimals;
     nlohmann::ordered_json o;
+    // Texts come from the server: a malformed byte would make the JSON writer throw.
     o["code"] = ValidUtf8(r.code);
     o["name"] = ValidUtf8(r.name);
     o["last"] = PriceValue(r.last, d);

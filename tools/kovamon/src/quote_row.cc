@@ -4,14 +4,6 @@
 
 namespace kovamon {
 
-long QuoteRow::ChangeBasisPoints() const {
-  if (yst <= 0 || last == 0) return 0;
-  // Rounded half away from zero.
-  const long long scaled = static_cast<long long>(change) * 10000;
-  const long long half = yst / 2;
-  return static_cast<long>(scaled >= 0 ? (scaled + half) / yst : -((-scaled + half) / yst));
-}
-
 namespace {
 std::string Text(int (*getter)(int, char*, unsigned long*), int handle) {
   char buf[64] = {};

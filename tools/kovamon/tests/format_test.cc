@@ -122,5 +122,22 @@ TEST(TextWidthTest, WideCharactersTakeTwoColumnsAndControlsAreReplaced) {
   EXPECT_EQ(FitColumns("a\xff", 3), "a? ");
 }
 
+TEST(TextWidthTest, OnlyWellFormedCharactersPass) {
+  struct Case {
+    const char* name;
+    std::string in, out;
+  } cases[] = {
+      {"plain", "abc 浦发", "abc 浦发"},
+      {"four bytes", "\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
+      {"overlong NUL", "a\xc0\x80" "b", "a??b"},
+      {"overlong slash", "\xe0\x80\xaf", "???"},
+      {"surrogate", "\xed\xa0\x80", "???"},
+      {"past U+10FFFF", "\xf4\x90\x80\x80", "????"},
+      {"cut", "x\xe6\xb5", "x??"},
+      {"stray continuation", "\x80z", "?z"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ValidUtf8(c.in), c.out) << c.name;
+}
+
 }  // namespace
 }  // namespace kovamon

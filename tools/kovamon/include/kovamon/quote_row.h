@@ -15,8 +15,14 @@ struct QuoteRow {
   long volume = 0, amount = 0;
   long time = 0;  // last trade time, HHMMSS
 
-  // Change in hundredths of a percent of yesterday's close (0 without a close or a trade).
-  long ChangeBasisPoints() const;
+  // Change in hundredths of a percent of yesterday's close (0 without a close or a trade),
+  // rounded half away from zero.
+  long ChangeBasisPoints() const {
+    if (yst <= 0 || last == 0) return 0;
+    const long long scaled = static_cast<long long>(change) * 10000;
+    const long long half = yst / 2;
+    return static_cast<long>(scaled >= 0 ? (scaled + half) / yst : -((-scaled + half) / yst));
+  }
 };
 
 // Reads the row of `code` from the store (known = false and only the code when it is absent).
