@@ -373,6 +373,7 @@ void BM_Latency20k(benchmark::State& state) {
     Simulator calibrate(home.path);
     if (!calibrate.Start({"--stocks", "5000", "--start", "09:35:00", "--speed", "20", "--multicast", multicast}))
       return state.SkipWithError("no simulator");
+    std::this_thread::sleep_for(1s);  // past the first step, which tells the day's state
     const nlohmann::json a = calibrate.Dump();
     std::this_thread::sleep_for(5s);
     const nlohmann::json b = calibrate.Dump();
