@@ -85,7 +85,10 @@ void Connection::Dispatch() {
     std::vector<uint8_t> frame;
     if (reply.send) frame = EncodeReplyFrame(reply, server_.options.compressAbove);
     asio::post(server_.io, [this, self, reply = std::move(reply), frame = std::move(frame)] {
-      if (closed_) return;
+      if (closed_) {
+        if (reply.after == Reply::After::kBecomeFeed) server_.feeds.Remove(reply.feedId);
+        return;
+      }
       if (!frame.empty()) Queue(frame.data(), frame.size());
       if (reply.after == Reply::After::kClose) {
         closeAfterWrite_ = true;
@@ -93,8 +96,11 @@ void Connection::Dispatch() {
         return;
       }
       if (reply.after == Reply::After::kBecomeFeed) {
+        // The steps since the quotes of the reply, then the date, time and status of now.
         feedId_ = reply.feedId;
         server_.OnFeed(self);
+        const std::vector<uint8_t> kept = server_.feeds.Attach(feedId_);
+        QueuePackets(kept.data(), kept.size() / kPacketSize);
         const std::vector<uint8_t> hello = server_.HelloPackets();
         QueuePackets(hello.data(), hello.size() / kPacketSize);
       }

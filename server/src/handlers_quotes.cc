@@ -70,13 +70,13 @@ Reply Dispatcher::RegisterQuotes(const Request& r, SessionContext& s) {
     }
   }
   uint32_t id = hdr.netId;
-  if (id != 0 && feeds_.SetStocks(id, all, all ? std::vector<uint8_t>{} : stocks)) {
+  if (id != 0 && feeds_.SetStocks(id, all, all ? std::vector<uint8_t>{} : stocks, m.generation())) {
     // Another connection's feed now carries this list.
   } else if (s.loggedIn && !s.isFeed) {
     Subscription sub;
     sub.all = all;
     if (!all) sub.stocks = std::move(stocks);
-    id = feeds_.Create(std::move(sub));
+    id = feeds_.Create(std::move(sub), m.generation());
     reply.after = Reply::After::kBecomeFeed;
     s.isFeed = true;
     reply.feedId = id;

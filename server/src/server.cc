@@ -110,6 +110,7 @@ void Server::Impl::Tick() {
 
 void Server::Impl::StepOnce(int sec) {
   FeedRecords records;
+  uint64_t generation;
   {
     std::unique_lock<std::shared_mutex> lock(marketMutex);
     if (replaying) {
@@ -123,11 +124,12 @@ void Server::Impl::StepOnce(int sec) {
         clock = SimClock(kAuctionStart - 1, options.speed);
       }
     }
+    generation = market.generation();
   }
-  Distribute(records, sec);
+  Distribute(records, sec, generation);
 }
 
-void Server::Impl::Distribute(const FeedRecords& records, int sec) {
+void Server::Impl::Distribute(const FeedRecords& records, int sec, uint64_t generation) {
   if (records.empty()) return;
   std::vector<uint8_t>& full = scratch;
   full.clear();
@@ -161,20 +163,29 @@ void Server::Impl::Distribute(const FeedRecords& records, int sec) {
       }
     }
   }
+  auto pack = [&](const Subscription& sub, std::vector<uint8_t>& out) {
+    if (sub.all && sub.alertThreshold == 0)
+      out.insert(out.end(), full.begin(), full.end());
+    else
+      PackRecords(records, &sub, out);
+  };
   std::vector<uint8_t> filtered;
   // Copy: a slow client closed while queueing leaves the list.
   const std::vector<std::shared_ptr<Connection>> targets = feedConnections;
   for (const auto& c : targets) {
     auto sub = feeds.Get(c->feedId());
-    if (!sub) continue;
-    if (sub->all && sub->alertThreshold == 0) {
+    const Subscription* applies = sub ? sub->At(generation) : nullptr;
+    if (!applies) continue;
+    if (applies->all && applies->alertThreshold == 0) {
       c->QueuePackets(full.data(), count);
       continue;
     }
     filtered.clear();
-    PackRecords(records, sub.get(), filtered);
+    PackRecords(records, applies, filtered);
     c->QueuePackets(filtered.data(), filtered.size() / kPacketSize);
   }
+  // Registrations whose connections have not taken up their feed yet keep this step for them.
+  feeds.KeepForUnattached(generation, pack);
 }
 
 bool Server::Impl::WriteDump(const std::string& path, std::string& error) {

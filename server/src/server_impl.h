@@ -63,7 +63,7 @@ class Server::Impl {
   void ScheduleTick(std::chrono::milliseconds delay);
   void Tick();
   void StepOnce(int sec);
-  void Distribute(const FeedRecords& records, int sec);
+  void Distribute(const FeedRecords& records, int sec, uint64_t generation);
   bool WriteDump(const std::string& path, std::string& error);
   void HandleSignals();
   void Shutdown();

@@ -9,6 +9,7 @@
 #include "platform_testing/temp_home.h"
 #include "rivez/coding.h"
 #include "rivezd/feed.h"
+#include "rivezd/feed_registry.h"
 #include "rivezd/feed_records.h"
 #include "rivezd/recording.h"
 #include "test_market.h"
@@ -217,4 +218,30 @@ TEST(Recording, WritesAndReplaysBySecond) {
   Replay junk;
   EXPECT_FALSE(junk.Load(home / "junk.rvz", error));
   EXPECT_FALSE(junk.Load(home / "missing.rvz", error));
+}
+
+TEST(Registry, ANewFeedKeepsTheStepsAfterItsQuotesUntilItIsAttached) {
+  FeedRegistry feeds;
+  Subscription only;
+  only.all = false;
+  only.stocks = {0, 0, 1};
+  const uint32_t id = feeds.Create(only, 5);
+  auto keep = [](const Subscription& s, std::vector<uint8_t>& out) { out.push_back(s.Passes(2) ? 2 : 1); };
+  feeds.KeepForUnattached(5, keep);  // a step the reply's quotes already hold
+  feeds.KeepForUnattached(6, keep);
+  feeds.KeepForUnattached(7, keep);
+  EXPECT_EQ(feeds.Attach(id), (std::vector<uint8_t>{2, 2}));
+  feeds.KeepForUnattached(8, keep);  // attached: the server queues to the connection itself
+  EXPECT_TRUE(feeds.Attach(id).empty());
+
+  // A new list applies from the step after its quotes; the step before still follows the old one.
+  ASSERT_TRUE(feeds.SetStocks(id, true, {}, 10));
+  auto sub = feeds.Get(id);
+  ASSERT_NE(sub->At(10), nullptr);
+  EXPECT_FALSE(sub->At(10)->all);
+  EXPECT_TRUE(sub->At(11)->all);
+  EXPECT_EQ(feeds.Get(id)->At(5), nullptr);  // before the first quotes: nothing
+  EXPECT_FALSE(feeds.SetStocks(999, true, {}, 10));
+  feeds.Remove(id);
+  EXPECT_FALSE(feeds.Exists(id));
 }

@@ -468,7 +468,7 @@ TEST_F(Replies, NewsAnnouncementStockTypesAndAlerts) {
   EXPECT_EQ(Text(types.payload.data() + 2, 8), "C7");
   EXPECT_EQ(rivez::Load32(types.payload.data() + 68), GroupMembers(*t.market, 3).size());
 
-  const uint32_t id = feeds.Create(Subscription{});
+  const uint32_t id = feeds.Create(Subscription{}, 0);
   std::vector<uint8_t> reg(rivez::kReportRegSize, 0);
   rivez::Store32(reg.data(), id);
   rivez::Store32(reg.data() + 8, 1500);

@@ -287,11 +287,12 @@ TEST(Server, ReplayReproducesTheRecordedStream) {
   ASSERT_TRUE(c.Connect(b.port()));
   ASSERT_TRUE(c.EnterFeed());
   uint8_t packet[44];
-  ASSERT_TRUE(c.Packet(packet));  // the greeting: date, time, status
-  // The feed, subscribed to everything, carries the recorded packets in order (numbered afresh).
+  // The feed, subscribed to everything, carries the recorded packets in order (numbered afresh),
+  // with the greeting (date, time, status) of the new feed among them.
+  auto greeting = [](const uint8_t* p) { return p[4] == 0 && p[7] == 3 && p[9] == 'D' && p[18] == 't' && p[27] == 'T'; };
   std::vector<std::string> got;
   for (int i = 0; i < 100 && c.Packet(packet, std::chrono::seconds(5)); ++i)
-    got.emplace_back(reinterpret_cast<char*>(packet + 4), 40);
+    if (!greeting(packet)) got.emplace_back(reinterpret_cast<char*>(packet + 4), 40);
   ASSERT_GE(got.size(), 50u);
   size_t at = 0;
   while (at + 2 < entries && !(bodyAt(at) == got[0] && bodyAt(at + 1) == got[1] && bodyAt(at + 2) == got[2])) ++at;

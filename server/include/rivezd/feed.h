@@ -49,11 +49,23 @@ inline uint8_t* AddFrame(FeedRecords& out, uint16_t stock, uint8_t extraFlags = 
 }
 
 // The stocks a feed carries. Market records (stock 0) always pass.
+//
+// A subscription takes effect with the market step after the quotes its registration reply
+// holds (`since`, the market generation those quotes were taken at): the records of that step
+// and earlier go by the subscription it replaced (`before`; none for a new registration), so a
+// client neither misses nor receives twice a change of the stocks it was sent quotes for.
 struct Subscription {
   bool all = true;
   std::vector<uint8_t> stocks;  // indexed by stock number
   uint32_t alertThreshold = 0;  // 0: no alerts
+  uint64_t since = 0;
+  std::shared_ptr<const Subscription> before;
   bool Passes(uint16_t no) const { return no == 0 || all || (no < stocks.size() && stocks[no]); }
+  // The subscription that applies to the records of a market step; null: none.
+  const Subscription* At(uint64_t generation) const {
+    if (generation > since) return this;
+    return before ? before->At(generation) : nullptr;
+  }
 };
 
 // Packs records into packets appended to out (sequence words left 0). With `subscription`, only
