@@ -23,6 +23,7 @@ void PutLine(int y, const std::string& text, int width) {
 struct View {
   SortKey sort;
   size_t top = 0;
+  size_t from = 2;  // first value column shown after code and name
 };
 
 void Paint(const View& view, const std::vector<QuoteRow>& rows, const FeedStatus& status, const std::string& server) {
@@ -34,7 +35,7 @@ void Paint(const View& view, const std::vector<QuoteRow>& rows, const FeedStatus
   PutLine(0, title, width);
   attroff(A_BOLD);
   attron(A_REVERSE);
-  PutLine(1, TableHeader(), width);
+  PutLine(1, TableHeader(view.from), width);
   attroff(A_REVERSE);
 
   const int body = std::max(height - 3, 0);
@@ -45,7 +46,7 @@ void Paint(const View& view, const std::vector<QuoteRow>& rows, const FeedStatus
     const long change = r.last ? r.change : 0;
     const short pair = change > 0 ? kUp : change < 0 ? kDown : 0;
     if (pair) attron(COLOR_PAIR(pair));
-    PutLine(2 + i, TableLine(r), width);
+    PutLine(2 + i, TableLine(r, view.from), width);
     if (pair) attroff(COLOR_PAIR(pair));
   }
 
@@ -57,7 +58,7 @@ void Paint(const View& view, const std::vector<QuoteRow>& rows, const FeedStatus
   line += "sort: " + std::string(SortKeyName(view.sort)) + "  rows " +
           std::to_string(rows.empty() ? 0 : view.top + 1) + "-" +
           std::to_string(std::min(rows.size(), view.top + static_cast<size_t>(body))) + "/" +
-          std::to_string(rows.size()) + "  q quit  s sort  arrows/PgUp/PgDn scroll";
+          std::to_string(rows.size()) + "  q quit  s sort  arrows/PgUp/PgDn scroll  left/right columns";
   const short pair = status.phase == Phase::kLive ? kStatusOk : kStatusBad;
   attron(COLOR_PAIR(pair) | A_REVERSE);
   PutLine(height - 1, line, width);
@@ -109,6 +110,8 @@ void RunScreen(FeedKeeper& keeper, NotifyQueue& queue, QuoteTable& table, SortKe
       case KEY_DOWN: ++view.top; dirty = true; break;
       case KEY_PPAGE: view.top = view.top > page ? view.top - page : 0; dirty = true; break;
       case KEY_NPAGE: case ' ': view.top += page; dirty = true; break;
+      case KEY_LEFT: if (view.from > 2) --view.from; dirty = true; break;
+      case KEY_RIGHT: if (view.from + 1 < kTableColumns) ++view.from; dirty = true; break;
       case KEY_HOME: view.top = 0; dirty = true; break;
       case KEY_END: view.top = rows.size(); dirty = true; break;
       case KEY_RESIZE: dirty = true; break;

@@ -1,5 +1,6 @@
 // The live full-screen table (ncurses). Drains the notification queue and repaints at most ten
-// times a second; keys: q quit, s next sort order, arrows / PgUp / PgDn / Home / End scroll.
+// times a second; keys: q quit, s next sort order, up / down / PgUp / PgDn / Home / End scroll
+// the rows, left / right the value columns (code and name stay).
 #pragma once
 #include <atomic>
 #include <string>

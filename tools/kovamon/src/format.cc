@@ -29,10 +29,13 @@ constexpr Column kColumns[] = {
     {"low", 9, true},    {"bid", 9, true},      {"ask", 9, true},  {"time", 8, true},
 };
 
-std::string JoinColumns(const std::string (&cells)[std::size(kColumns)]) {
+static_assert(std::size(kColumns) == kTableColumns);
+
+std::string JoinColumns(const std::string (&cells)[kTableColumns], size_t from) {
   std::string line;
-  for (size_t i = 0; i < std::size(kColumns); ++i) {
-    if (i) line += ' ';
+  for (size_t i = 0; i < kTableColumns; ++i) {
+    if (i >= 2 && i < from) continue;
+    if (!line.empty()) line += ' ';
     line += FitColumns(cells[i], kColumns[i].width, kColumns[i].right);
   }
   return line;
@@ -80,20 +83,20 @@ std::string FormatTime(long hhmmss) {
   return buf;
 }
 
-std::string TableHeader() {
-  std::string cells[std::size(kColumns)];
-  for (size_t i = 0; i < std::size(kColumns); ++i) cells[i] = kColumns[i].title;
-  return JoinColumns(cells);
+std::string TableHeader(size_t from) {
+  std::string cells[kTableColumns];
+  for (size_t i = 0; i < kTableColumns; ++i) cells[i] = kColumns[i].title;
+  return JoinColumns(cells, from);
 }
 
-std::string TableLine(const QuoteRow& r) {
+std::string TableLine(const QuoteRow& r, size_t from) {
   if (!r.known) {
-    std::string cells[std::size(kColumns)] = {r.code, "(unknown)"};
-    return JoinColumns(cells);
+    std::string cells[kTableColumns] = {r.code, "(unknown)"};
+    return JoinColumns(cells, from);
   }
   const bool traded = r.last != 0;
   const auto price = [&](long v) { return v ? FormatPrice(v, r.decimals) : std::string("-"); };
-  std::string cells[std::size(kColumns)] = {
+  std::string cells[kTableColumns] = {
       r.code,
       r.name,
       price(r.last),
@@ -107,7 +110,7 @@ std::string TableLine(const QuoteRow& r) {
       price(r.ask),
       FormatTime(r.time),
   };
-  return JoinColumns(cells);
+  return JoinColumns(cells, from);
 }
 
 std::string ToTable(const std::vector<QuoteRow>& rows) {

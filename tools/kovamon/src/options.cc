@@ -40,7 +40,7 @@ std::string CheckCode(const std::string& code) {
 int ParseOptions(int argc, const char* const* argv, Options& options, std::ostream& out, std::ostream& err) {
   CLI::App app{"kovamon: a console quote monitor. Logs in to the quote server, enters the real-time feed "
                "and shows a live table of the chosen stocks, or of the whole market sorted by change.\n"
-               "Keys: q quit, s change the sort, arrows and PgUp/PgDn scroll."};
+               "Keys: q quit, s change the sort, arrows, PgUp/PgDn, Home and End scroll (left/right: the columns)."};
   std::string multicast;
   std::string codes;
   Format format = Format::kTable;

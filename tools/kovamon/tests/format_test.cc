@@ -109,6 +109,15 @@ TEST(FormatTest, TableLinesKeepTheirColumnsWithWideNames) {
   EXPECT_NE(a.find("+6.25"), std::string::npos);
   QuoteRow untraded = Row("600002K", "c", 0, 800);
   EXPECT_EQ(TableLine(untraded).find("+"), std::string::npos);
+
+  // Scrolled sideways: code and name stay, the first value columns go.
+  const std::string scrolled = TableLine(Row("600000K", "浦发银行", 850, 800), 5);
+  EXPECT_EQ(scrolled.substr(0, 7), "600000K");
+  EXPECT_NE(scrolled.find("浦发银行"), std::string::npos);
+  EXPECT_EQ(scrolled.find("+6.25"), std::string::npos);
+  EXPECT_NE(scrolled.find("123456"), std::string::npos) << "volume, the sixth column, is first now";
+  EXPECT_EQ(DisplayWidth(scrolled), DisplayWidth(TableHeader(5)));
+  EXPECT_LT(DisplayWidth(scrolled), DisplayWidth(a));
 }
 
 TEST(TextWidthTest, WideCharactersTakeTwoColumnsAndControlsAreReplaced) {

@@ -20,8 +20,11 @@ double PriceValue(long value, int decimals);
 std::string FormatBasisPoints(long basisPoints, bool sign = false);
 std::string FormatTime(long hhmmss);
 
-std::string TableHeader();
-std::string TableLine(const QuoteRow& row);
+// The table's columns: code and name, then the values. `from` (2 or more) drops the value
+// columns before it, so a narrow screen can scroll sideways with code and name kept in view.
+inline constexpr size_t kTableColumns = 12;
+std::string TableHeader(size_t from = 2);
+std::string TableLine(const QuoteRow& row, size_t from = 2);
 // Header, then one line per row, each ending in '\n'.
 std::string ToTable(const std::vector<QuoteRow>& rows);
 std::string ToCsv(const std::vector<QuoteRow>& rows);
