@@ -205,8 +205,8 @@ bool EncodeRanking(const Market& m, uint16_t ranking, Bytes& out) {
 
 void EncodeScreening(const Market& m, uint16_t group, bool reverse, const int32_t values[5], Bytes& out) {
   const int area = (group / 1000) % 10;  // 1 all, 2 Shanghai, 3 Shenzhen
-  int32_t threshold = 0;
-  for (int i = 0; i < 5; ++i) threshold = std::max(threshold, values[i] < 0 ? -values[i] : values[i]);
+  int64_t threshold = 0;  // condition values come from the client: any 32-bit number
+  for (int i = 0; i < 5; ++i) threshold = std::max(threshold, values[i] < 0 ? -int64_t{values[i]} : int64_t{values[i]});
   std::vector<std::pair<int64_t, const SecurityState*>> hits;
   for (const auto& s : m.securities()) {
     if (s.isIndex() || s.last == 0 || s.yst == 0) continue;
