@@ -110,7 +110,8 @@ bool EventStock(unsigned e, int& handle) {
 }  // namespace
 
 void CZelResolver::De_i_Code(unsigned char* r) {
-  const char* code = r[5] == 0x81 ? "000001K" : r[5] == 0xC1 ? "399106K" : nullptr;
+  // 0xC1 is the Shenzhen composite, listed as "399106J" like every Shenzhen code.
+  const char* code = r[5] == 0x81 ? "000001K" : r[5] == 0xC1 ? "399106J" : nullptr;
   if (!code) return;
   unsigned slot = zel::wire::Load16LE(r + 6);
   // Slot 1 is not stored; slot 0 has no step before it.

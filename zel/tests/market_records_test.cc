@@ -83,12 +83,14 @@ TEST_F(ResolverTest, EventsCarryTheirNumber) {
 }
 
 TEST_F(ResolverTest, FiveSecondIndexRecords) {
-  int sh = Handle(kIndexSh), sz = Handle(kIndexSzK);
+  // The fixture also holds a "399106K", which must not take the Shenzhen composite's values.
+  int sh = Handle(kIndexSh), sz = Handle(kIndexSzJ), wrong = Handle(kIndexSzK);
   // value = byte 4 + 100 * (bytes 2-3 little-endian); slot bytes 6-7 little-endian
   Send({Rec('i', {0x34, 0x12, 56, 0x81, 3, 0}), Rec('y', {10, 0, 7, 0xC1, 0x3D, 0})});
   EXPECT_EQ(RdmGetGroup5SecIndexAtIndex(sh, 2), 0x1234 * 100 + 56);
   EXPECT_EQ(RdmGetGroup5SecTimeAtIndex(sh, 2), 33300 + 10);
   EXPECT_EQ(RdmGetGroup5SecIndexAtIndex(sz, 60), 1007);
+  EXPECT_EQ(RdmGetGroup5SecIndexCount(wrong), 0u);
   ASSERT_EQ(Codes(), (Codes_{514, 514}));
   EXPECT_EQ(Log()[0].param, sh);
   EXPECT_EQ(Log()[1].param, sz);
