@@ -19,6 +19,23 @@
 namespace kova {
 namespace {
 
+// A datagram feed has no flow control: whatever arrives while the reader is busy waits in the
+// socket's receive buffer or is dropped. The default buffer (about 200 KB) overflows on the burst of
+// a busy second, so ask for 8 MiB: forced when the process may (root), else as far as the system
+// allows. Failing to widen it is not fatal.
+void WidenReceiveBuffer(CWendSock& rt) {
+  int bytes = 8 << 20;
+  try {
+    rt.SetSockopt(SOL_SOCKET, SO_RCVBUFFORCE, reinterpret_cast<const char*>(&bytes), sizeof bytes);
+    return;
+  } catch (const CWinSockException&) {
+  }
+  try {
+    rt.SetSockopt(SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&bytes), sizeof bytes);
+  } catch (const CWinSockException&) {
+  }
+}
+
 // Leaves the flag to the caller; clears `entering` on every path.
 struct EnteringGuard {
   std::atomic<bool>& flag;
@@ -174,6 +191,7 @@ int EnterMulticast(State& s, const char* host, int port, int timeout, unsigned l
     rt.Create(SOCK_DGRAM);
     int on = 1;
     rt.SetSockopt(SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&on), sizeof on);
+    WidenReceiveBuffer(rt);
     rt.Bind(static_cast<unsigned long>(INADDR_ANY), static_cast<uint16_t>(groupPort));
     ip_mreq membership{};
     membership.imr_multiaddr = group;
