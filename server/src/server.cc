@@ -5,13 +5,16 @@
 #include <cstdio>
 #include <future>
 #include <optional>
+#include <time.h>
 
 #include "rivezd/snapshot.h"
 #include "server_impl.h"
 
 namespace rivezd {
 namespace {
+using WallClock = std::chrono::steady_clock;
 constexpr auto kTickInterval = std::chrono::milliseconds(10);
+constexpr auto kPaceSlice = std::chrono::microseconds(200);  // shortest wait between two paced sends
 constexpr int kStepsPerTick = 200;            // catch-up steps before the I/O gets a turn
 constexpr size_t kUnlimitedBacklog = 4u << 20;  // unlimited speed: wait while a feed has this much unsent
 constexpr int kLoopPause = 1800;              // --loop: seconds after the close until the next day
@@ -28,7 +31,18 @@ Server::Impl::Impl(Market& m, Accounts& accounts, ServerOptions o)
       timer(io),
       signals(io),
       multicast(io),
-      clock(options.start, options.speed) {}
+      clock(options.start, options.speed),
+      paceTimer(io) {}
+
+SimClock Server::Impl::MakeClock(int start) const {
+  // With a packet rate the steps follow the sends, not the wall clock.
+  return SimClock(start, options.rate > 0 ? 0 : options.speed);
+}
+
+void Server::Impl::SetPausedNow(bool paused) {
+  if (paused) ReleasePaced(true);
+  clock.SetPaused(paused);
+}
 
 std::vector<uint8_t> Server::Impl::HelloPackets() {
   FeedRecords records;
@@ -73,7 +87,7 @@ void Server::Impl::Accept() {
   });
 }
 
-void Server::Impl::ScheduleTick(std::chrono::milliseconds delay) {
+void Server::Impl::ScheduleTick(WallClock::duration delay) {
   if (stopped) return;
   if (delay.count() == 0) {
     asio::post(io, [this] { Tick(); });
@@ -90,6 +104,16 @@ void Server::Impl::Tick() {
   if (clock.paused()) return ScheduleTick(kTickInterval);
   // Without --loop the day ends at midnight; a replay ends with its recording.
   if ((!options.loop && market.now() >= kEndOfDay) || (replaying && replay.done())) return ScheduleTick(kTickInterval);
+  if (options.rate > 0) {
+    // The next step once the last one's packets are out (ReleasePaced ticks when they are).
+    if (!paced.empty()) return;
+    for (int i = 0; i < kStepsPerTick && paced.empty() && !stopped; ++i) {
+      clock.Advance(1);
+      StepOnce(market.now() + 1);
+    }
+    if (paced.empty()) ScheduleTick(std::chrono::milliseconds(0));
+    return;
+  }
   if (clock.unlimited()) {
     for (const auto& c : feedConnections)
       if (c->backlog() > kUnlimitedBacklog) return ScheduleTick(std::chrono::milliseconds(1));
@@ -99,16 +123,29 @@ void Server::Impl::Tick() {
     }
     return ScheduleTick(std::chrono::milliseconds(0));
   }
-  const int target = static_cast<int>(std::floor(clock.Now()));
+  const auto now = WallClock::now();
+  const double simNow = clock.Now(now);
+  const int target = static_cast<int>(std::floor(simNow));
   int steps = 0;
   while (market.now() < target && steps < kStepsPerTick && !stopped) {
-    StepOnce(market.now() + 1);
+    const int sec = market.now() + 1;
+    // The step's packets go out until the clock reaches the next second; a step that is late
+    // (catching up) sends at once.
+    WallClock::duration interval{};
+    if (!options.burst && sec == target)
+      interval = std::chrono::duration_cast<WallClock::duration>(
+          std::chrono::duration<double>(std::clamp((sec + 1 - simNow) / clock.speed(), 0.0, 1.0 / clock.speed())));
+    StepOnce(sec, interval);
     ++steps;
   }
-  ScheduleTick(market.now() < target ? std::chrono::milliseconds(0) : kTickInterval);
+  if (market.now() < target) return ScheduleTick(std::chrono::milliseconds(0));
+  // Wake at the next second's start (the paced sends end there), or sooner.
+  const double untilNext = (market.now() + 1 - clock.Now()) / clock.speed();
+  const auto delay = std::chrono::duration_cast<WallClock::duration>(std::chrono::duration<double>(std::max(0.0, untilNext)));
+  ScheduleTick(std::min<WallClock::duration>(delay, kTickInterval));
 }
 
-void Server::Impl::StepOnce(int sec) {
+void Server::Impl::StepOnce(int sec, WallClock::duration interval) {
   FeedRecords records;
   uint64_t generation;
   {
@@ -121,32 +158,35 @@ void Server::Impl::StepOnce(int sec) {
       market.Step(sec, &records);
       if (options.loop && sec >= kClose + kLoopPause) {
         market.NextDay(&records);
-        clock = SimClock(kAuctionStart - 1, options.speed);
+        clock = MakeClock(kAuctionStart - 1);
       }
     }
     generation = market.generation();
   }
-  Distribute(records, sec, generation);
+  Distribute(records, sec, generation, interval);
 }
 
-void Server::Impl::Distribute(const FeedRecords& records, int sec, uint64_t generation) {
+void Server::Impl::Distribute(const FeedRecords& records, int sec, uint64_t generation, WallClock::duration interval) {
+  // What the last step still holds back goes first: each destination keeps its order.
+  ReleasePaced(true);
   if (records.empty()) return;
   std::vector<uint8_t>& full = scratch;
   full.clear();
   PackRecords(records, nullptr, full);
   const size_t count = full.size() / kPacketSize;
-  std::vector<uint8_t> copy;
-  if (multicast.is_open() || recorder.open()) {
+  if (options.rate > 0)
+    interval = std::chrono::duration_cast<WallClock::duration>(std::chrono::duration<double>(count / options.rate));
+  if (multicast.is_open() || recorder.open() || sendLog) {
+    PacedPart part;
+    std::vector<uint8_t>& copy = part.packets;
     copy = full;
-    Sequencer& seq = multicast.is_open() ? multicastSequence : recordSequence;
+    Sequencer& seq = multicast.is_open() ? multicastSequence : recorder.open() ? recordSequence : logSequence;
     seq.Stamp(copy.data(), count);
     if (recorder.open() && !recorder.Write(sec, copy.data(), count)) {
       std::fprintf(stderr, "rivezd: writing the recording failed; recording stopped\n");
       recorder.Close();
     }
     if (multicast.is_open()) {
-      asio::error_code ec;
-      for (size_t i = 0; i < count; ++i) multicast.send_to(asio::buffer(copy.data() + kPacketSize * i, kPacketSize), multicastTarget, 0, ec);
       // Alerts registered for the multicast stream (registration id 0).
       if (auto sub = feeds.Get(0); sub && sub->alertThreshold) {
         Subscription alertsOnly = *sub;
@@ -158,10 +198,10 @@ void Server::Impl::Distribute(const FeedRecords& records, int sec, uint64_t gene
         std::vector<uint8_t> extra;
         PackRecords(alerts, &alertsOnly, extra);
         multicastSequence.Stamp(extra.data(), extra.size() / kPacketSize);
-        for (size_t i = 0; i < extra.size() / kPacketSize; ++i)
-          multicast.send_to(asio::buffer(extra.data() + kPacketSize * i, kPacketSize), multicastTarget, 0, ec);
+        copy.insert(copy.end(), extra.begin(), extra.end());
       }
     }
+    if (multicast.is_open() || sendLog) paced.push_back(std::move(part));
   }
   auto pack = [&](const Subscription& sub, std::vector<uint8_t>& out) {
     if (sub.all && sub.alertThreshold == 0)
@@ -169,26 +209,91 @@ void Server::Impl::Distribute(const FeedRecords& records, int sec, uint64_t gene
     else
       PackRecords(records, &sub, out);
   };
-  std::vector<uint8_t> filtered;
   // Copy: a slow client closed while queueing leaves the list.
   const std::vector<std::shared_ptr<Connection>> targets = feedConnections;
   for (const auto& c : targets) {
     auto sub = feeds.Get(c->feedId());
     const Subscription* applies = sub ? sub->At(generation) : nullptr;
     if (!applies) continue;
-    if (applies->all && applies->alertThreshold == 0) {
-      c->QueuePackets(full.data(), count);
-      continue;
-    }
-    filtered.clear();
-    PackRecords(records, applies, filtered);
-    c->QueuePackets(filtered.data(), filtered.size() / kPacketSize);
+    PacedPart part;
+    part.connection = c;
+    if (applies->all && applies->alertThreshold == 0)
+      part.packets = full;
+    else
+      PackRecords(records, applies, part.packets);
+    if (!part.packets.empty()) paced.push_back(std::move(part));
   }
   // Registrations whose connections have not taken up their feed yet keep this step for them.
   feeds.KeepForUnattached(generation, pack);
+  pacedStart = WallClock::now();
+  pacedEnd = pacedStart + interval;
+  ReleasePaced(interval <= WallClock::duration::zero());
+}
+
+void Server::Impl::SendFullStream(const uint8_t* packets, size_t count) {
+  if (count == 0) return;
+  if (sendLog) {
+    timespec ts;
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    uint8_t at[8];
+    const uint64_t ns = static_cast<uint64_t>(ts.tv_sec) * 1000000000u + static_cast<uint64_t>(ts.tv_nsec);
+    for (int i = 0; i < 8; ++i) at[i] = static_cast<uint8_t>(ns >> (56 - 8 * i));
+    bool ok = true;
+    for (size_t i = 0; i < count && ok; ++i)
+      ok = std::fwrite(at, 1, 8, sendLog) == 8 && std::fwrite(packets + kPacketSize * i, 1, kPacketSize, sendLog) == kPacketSize;
+    if (!ok || std::fflush(sendLog) != 0) {
+      std::fprintf(stderr, "rivezd: writing the send log failed; send log stopped\n");
+      std::fclose(sendLog);
+      sendLog = nullptr;
+    }
+  }
+  if (multicast.is_open()) {
+    asio::error_code ec;
+    for (size_t i = 0; i < count; ++i)
+      multicast.send_to(asio::buffer(packets + kPacketSize * i, kPacketSize), multicastTarget, 0, ec);
+  }
+}
+
+void Server::Impl::ReleasePaced(bool all) {
+  if (paced.empty()) return;
+  const auto now = WallClock::now();
+  const auto span = pacedEnd - pacedStart;
+  const double fraction = all || span <= WallClock::duration::zero() || now >= pacedEnd
+                              ? 1.0
+                              : std::chrono::duration<double>(now - pacedStart) / std::chrono::duration<double>(span);
+  // Packet i of n is due at start + i/n of the interval.
+  bool done = true;
+  WallClock::time_point nextDue = pacedEnd;
+  for (PacedPart& p : paced) {
+    const size_t n = p.count();
+    const size_t due = fraction >= 1.0 ? n : std::min(n, static_cast<size_t>(std::floor(n * fraction)) + 1);
+    if (due > p.sent) {
+      const uint8_t* from = p.packets.data() + kPacketSize * p.sent;
+      if (!p.connection)
+        SendFullStream(from, due - p.sent);
+      else if (!p.connection->closed())
+        p.connection->QueuePackets(from, due - p.sent);
+      p.sent = due;
+    }
+    if (p.sent < n) {
+      done = false;
+      nextDue = std::min(nextDue, pacedStart + std::chrono::duration_cast<WallClock::duration>(span * (static_cast<double>(p.sent) / n)));
+    }
+  }
+  if (done) {
+    paced.clear();
+    paceTimer.cancel();
+    if (options.rate > 0 && !stopped) ScheduleTick(std::chrono::milliseconds(0));
+    return;
+  }
+  paceTimer.expires_at(std::max(nextDue, now + kPaceSlice));
+  paceTimer.async_wait([this](asio::error_code ec) {
+    if (!ec && !stopped) ReleasePaced(false);
+  });
 }
 
 bool Server::Impl::WriteDump(const std::string& path, std::string& error) {
+  ReleasePaced(true);
   SnapshotFeeds feedList;
   feedList.multicastSequence = multicastSequence.last();
   for (const auto& c : feedConnections) feedList.feeds.push_back({c->feedId(), c->lastSequence(), c->peer()});
@@ -206,7 +311,7 @@ void Server::Impl::HandleSignals() {
       else if (!WriteDump(options.dumpPath, error))
         std::fprintf(stderr, "rivezd: dump: %s\n", error.c_str());
     } else if (signo == SIGUSR2) {
-      clock.SetPaused(!clock.paused());
+      SetPausedNow(!clock.paused());
       std::fprintf(stderr, "rivezd: market %s\n", clock.paused() ? "paused" : "resumed");
     } else {
       Shutdown();
@@ -221,6 +326,10 @@ void Server::Impl::Shutdown() {
   asio::error_code ec;
   acceptor.close(ec);
   timer.cancel();
+  paceTimer.cancel();
+  paced.clear();
+  if (sendLog) std::fclose(sendLog);
+  sendLog = nullptr;
   signals.cancel(ec);
   multicast.close(ec);
   const auto all = connections;
@@ -265,12 +374,19 @@ bool Server::Start(std::string& error) {
     s.replaying = true;
   }
   if (!s.options.recordPath.empty() && !s.recorder.Open(s.options.recordPath, error)) return false;
+  if (!s.options.sendLogPath.empty()) {
+    s.sendLog = std::fopen(s.options.sendLogPath.c_str(), "wb");
+    if (!s.sendLog) {
+      error = "cannot create " + s.options.sendLogPath;
+      return false;
+    }
+  }
   {
     std::unique_lock<std::shared_mutex> lock(s.marketMutex);
     int start = s.options.start;
     if (s.replaying && !s.replay.empty()) start = s.replay.firstSecond();
     if (!s.replaying) s.market.CatchUp(start);
-    s.clock = SimClock(start, s.options.speed);
+    s.clock = s.MakeClock(start);
     if (s.replaying) s.market.ApplyRecord(FeedRecord{}, start - 1);
   }
   if (s.options.handleSignals) {
@@ -342,7 +458,7 @@ bool Server::Dump(const std::string& path, std::string& error) {
 void Server::SetPaused(bool paused) {
   Impl& s = *impl_;
   OnIoThread<bool>(s, [&s, paused] {
-    s.clock.SetPaused(paused);
+    s.SetPausedNow(paused);
     return true;
   });
 }

@@ -6,6 +6,8 @@
 #endif
 #include <asio.hpp>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <memory>
 #include <set>
 #include <shared_mutex>
@@ -59,11 +61,31 @@ class Server::Impl {
   bool replaying = false;
   std::vector<uint8_t> scratch;
 
+  // The packets of the last market step not yet sent (pacing). A part with no connection is
+  // the full stream: the multicast group and the send log.
+  struct PacedPart {
+    std::shared_ptr<Connection> connection;
+    std::vector<uint8_t> packets;
+    size_t sent = 0;
+    size_t count() const { return packets.size() / kPacketSize; }
+  };
+  std::vector<PacedPart> paced;
+  std::chrono::steady_clock::time_point pacedStart, pacedEnd;
+  asio::steady_timer paceTimer;
+  std::FILE* sendLog = nullptr;
+  Sequencer logSequence;
+
   void Accept();
-  void ScheduleTick(std::chrono::milliseconds delay);
+  void ScheduleTick(std::chrono::steady_clock::duration delay);
   void Tick();
-  void StepOnce(int sec);
-  void Distribute(const FeedRecords& records, int sec, uint64_t generation);
+  // Steps the market to `sec`; its packets go out over `interval` (zero: at once).
+  void StepOnce(int sec, std::chrono::steady_clock::duration interval = {});
+  void Distribute(const FeedRecords& records, int sec, uint64_t generation, std::chrono::steady_clock::duration interval);
+  // Sends each paced part's share due by now (all of it with `all`) and sets the timer for the rest.
+  void ReleasePaced(bool all);
+  void SendFullStream(const uint8_t* packets, size_t count);
+  void SetPausedNow(bool paused);
+  SimClock MakeClock(int start) const;
   bool WriteDump(const std::string& path, std::string& error);
   void HandleSignals();
   void Shutdown();

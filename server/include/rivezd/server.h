@@ -8,6 +8,14 @@
 // its next request only after the reply to the last one is queued, so its requests are answered
 // in order. A client that stops reading its feed is dropped once the unsent data passes
 // maxBacklog; at unlimited speed the market instead waits for the slowest feed.
+//
+// Pacing: at a finite speed each simulated second's packets are spread evenly over the wall
+// time that second stands for (a packet every 1/n of it), on a timer of the I/O thread; with
+// `burst` they all go at the start of the second. Every destination gets the same packets in the
+// same order either way. With `rate` the market steps as soon as the last step's packets are out
+// and each step lasts as long as its packets take at `rate` packets per second (the simulated
+// clock then runs fast in quiet seconds and slow in busy ones). A dump or a pause first sends
+// what the current step still holds back, so a dump names every packet of the steps it shows.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -34,6 +42,12 @@ struct ServerOptions {
   bool handleSignals = false;      // SIGINT/SIGTERM stop, SIGUSR1 dumps, SIGUSR2 pauses/resumes
   size_t maxBacklog = 64u << 20;   // unsent bytes after which a feed client is dropped
   size_t replyBacklog = 4u << 20;  // unsent reply bytes after which a client's next request waits
+  bool burst = false;              // finite speed: each second's packets at once instead of paced
+  double rate = 0;                 // > 0: pace the full stream at this many packets per second
+  // Non-empty: for each packet of the full stream, an entry of 52 bytes: the CLOCK_MONOTONIC time
+  // in nanoseconds it was handed to the sockets (64-bit, big-endian), then the packet as sent
+  // (numbered as the multicast stream, or the recording, or from 1).
+  std::string sendLogPath;
 };
 
 struct ServerStats {
