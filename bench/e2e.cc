@@ -7,20 +7,16 @@
 // market resumes until the store holds exactly the simulator's quotes (a dump taken once the
 // market is paused again), so nothing was lost on the way; a lost feed fails the run.
 //
-// Latency: the simulator at the speed that makes about 20,000 packets per second. It sends each
-// simulated second's packets in one burst, to the multicast group first and then to the TCP
-// feeds. A sniffer on the group takes the kernel's receive time of every datagram (on loopback
-// the moment of the simulator's send); the last datagram of a burst marks the moment the TCP
-// feed's copy is handed to the socket. The client's notifier notes the time of the trade-time
-// message that opens each burst (head: the first packet's latency) and of the last message
-// before the next burst (tail: the whole burst drained, the latency of its last packet).
-// Reported: median and 99th percentile of both, in microseconds.
-#include <arpa/inet.h>
+// Latency: the simulator paces the market's own packets at 20,000 a second (--rate) and logs the
+// CLOCK_MONOTONIC time each one is handed to the sockets (--send-log). Every trade ('s' frame,
+// one packet each) raises exactly one match-detail message at the client's notifier, so a stock's
+// n-th message there is its n-th trade frame on the feed; the notifier notes its time (same
+// clock) and the volume the store took (checked against the frame's). Reported: median, 99th and
+// 99.9th percentile and maximum of send-to-notifier time over every trade packet, in
+// microseconds, and the packet rate the log shows.
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,12 +45,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
-
-int64_t RealtimeNs() {
-  timespec ts;
-  ::clock_gettime(CLOCK_REALTIME, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -260,98 +250,37 @@ void BM_IntakeFullSpeed(benchmark::State& state) {
 }
 BENCHMARK(BM_IntakeFullSpeed)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
-// ---- latency at about 20,000 packets per second ----
+// ---- latency at 20,000 packets per second ----
 
-struct Head {
-  int sec;
-  int64_t at;        // notifier time of the trade-time message opening the burst
-  int64_t lastCall;  // notifier time of the call before it: the end of the previous burst
-};
-std::vector<Head> heads;
-int64_t lastCallNs = 0;
-
-void TimingNotifier(tagZELNOTIFYMSG* m) {
-  const int64_t now = RealtimeNs();
-  if (m->wMsgCode == zel::kMsgTradeTime && heads.size() < heads.capacity())
-    heads.push_back({RdmGetTradeHour() * 3600 + RdmGetTradeMin() * 60 + RdmGetTradeSec(), now, lastCallNs});
-  lastCallNs = now;
+int64_t MonotonicNs() {
+  timespec ts;
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-struct Datagram {
-  uint32_t sequence;
-  int64_t at;  // kernel receive time
-  int clockSec;  // the second of a trade-time record in it, or -1
+// One match-detail message: the stock, when the notifier got it, and the volume it stored.
+struct Arrival {
+  uint16_t stock;
+  int64_t at;
+  long volume;
 };
+std::vector<Arrival> arrivals;
+std::atomic<size_t> arrivalCount{0};
 
-// Reads the group with the kernel's receive times until stop.
-class Sniffer {
- public:
-  bool Join(const std::string& group, uint16_t port) {
-    fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
-    const int on = 1, buffer = 16 << 20;
-    ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
-    ::setsockopt(fd_, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
-    timeval tv{0, 100000};
-    ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    ::inet_pton(AF_INET, group.c_str(), &a.sin_addr);
-    if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return false;
-    ip_mreq m{};
-    m.imr_multiaddr = a.sin_addr;
-    m.imr_interface.s_addr = htonl(INADDR_LOOPBACK);
-    if (::setsockopt(fd_, IPPROTO_IP, IP_ADD_MEMBERSHIP, &m, sizeof m) != 0) return false;
-    datagrams_.reserve(4 << 20);
-    thread_ = std::thread([this] { Run(); });
-    return true;
-  }
-  void Stop() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-  ~Sniffer() { Stop(); }
-  const std::vector<Datagram>& datagrams() const { return datagrams_; }
+void MatchNotifier(tagZELNOTIFYMSG* m) {
+  if (m->wMsgCode != zel::kMsgMatchDetail) return;
+  const int64_t now = MonotonicNs();
+  const int h = static_cast<int>(m->lParam);
+  const unsigned long n = RdmGetStockMatchDetailCount(h);
+  if (arrivals.size() < arrivals.capacity())
+    arrivals.push_back({static_cast<uint16_t>(RdmGetStockNo(h)), now, n ? RdmGetStockMatchDetailVolAtIter(h, static_cast<int>(n - 1)) : -1});
+  arrivalCount.store(arrivals.size(), std::memory_order_release);
+}
 
- private:
-  void Run() {
-    uint8_t packet[64];
-    alignas(cmsghdr) char control[256];
-    while (!stop_.load()) {
-      iovec io{packet, sizeof packet};
-      msghdr msg{};
-      msg.msg_iov = &io;
-      msg.msg_iovlen = 1;
-      msg.msg_control = control;
-      msg.msg_controllen = sizeof control;
-      const ssize_t n = ::recvmsg(fd_, &msg, 0);
-      if (n != 44) continue;
-      Datagram d{};
-      d.at = RealtimeNs();
-      for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c))
-        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
-          timespec ts;
-          std::memcpy(&ts, CMSG_DATA(c), sizeof ts);
-          d.at = static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-        }
-      d.sequence = static_cast<uint32_t>(packet[0]) << 24 | static_cast<uint32_t>(packet[1]) << 16 |
-                   static_cast<uint32_t>(packet[2]) << 8 | packet[3];
-      d.clockSec = -1;
-      if (packet[4] == 0)
-        for (int i = 0; i < packet[7] && i < 4; ++i) {
-          const uint8_t* r = packet + 8 + 9 * i;
-          if (r[1] == 't') d.clockSec = r[2] * 3600 + r[4] * 60 + r[6];
-        }
-      if (datagrams_.size() < datagrams_.capacity()) datagrams_.push_back(d);
-    }
-  }
-  int fd_ = -1;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-  std::vector<Datagram> datagrams_;
+// A match frame the simulator sent: its send-log time and volume.
+struct Departure {
+  int64_t at;
+  long volume;
 };
 
 double Percentile(std::vector<double> v, double p) {
@@ -363,71 +292,90 @@ double Percentile(std::vector<double> v, double p) {
 void BM_Latency20k(benchmark::State& state) {
   const double rate = 20000;
   Home home;
-  const std::string group = "239.255.84." + std::to_string(1 + ::getpid() % 250);
-  const uint16_t groupPort = static_cast<uint16_t>(40000 + ::getpid() % 20000);
-  const std::string multicast = group + ":" + std::to_string(groupPort);
-
-  // Packets per simulated second of this market in the minutes the run covers.
-  double perSecond = 0;
-  {
-    Simulator calibrate(home.path);
-    if (!calibrate.Start({"--stocks", "5000", "--start", "09:35:00", "--speed", "20", "--multicast", multicast}))
-      return state.SkipWithError("no simulator");
-    std::this_thread::sleep_for(1s);  // past the first step, which tells the day's state
-    const nlohmann::json a = calibrate.Dump();
-    std::this_thread::sleep_for(5s);
-    const nlohmann::json b = calibrate.Dump();
-    perSecond = (b["multicast_sequence"].get<double>() - a["multicast_sequence"].get<double>()) /
-                std::max(1.0, b["second"].get<double>() - a["second"].get<double>());
-  }
-  const double speed = rate / perSecond;
-
+  const std::string log = home.path + "/sent.log";
   Simulator sim(home.path);
-  Sniffer sniffer;
-  if (!sim.Start({"--stocks", "5000", "--start", "09:35:00", "--speed", std::to_string(speed), "--multicast", multicast}))
+  if (!sim.Start({"--stocks", "5000", "--start", "09:35:00", "--rate", std::to_string(static_cast<int>(rate)), "--send-log", log}))
     return state.SkipWithError("no simulator");
-  if (!sniffer.Join(group, groupPort)) return state.SkipWithError("cannot join the group");
-  heads.clear();
-  heads.reserve(1 << 16);
-  lastCallNs = 0;
-  if (EnterWholeMarket(sim.port(), &TimingNotifier) != 0) return state.SkipWithError("cannot enter the feed");
+  arrivals.clear();
+  arrivals.reserve(8 << 20);
+  arrivalCount = 0;
+  if (EnterWholeMarket(sim.port(), &MatchNotifier) != 0) return state.SkipWithError("cannot enter the feed");
+  const int64_t entered = MonotonicNs();
 
   for (auto _ : state) {
     const auto t0 = Clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(state.range(0)));
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
   }
+  const int64_t measuredUntil = MonotonicNs();
+  // Pausing sends what the current second holds back; then the client drains its socket.
+  sim.SetPaused(true);
+  size_t seen = 0;
+  WaitUntil([&] {
+    const size_t now = arrivalCount.load(std::memory_order_acquire);
+    const bool still = now == seen;
+    seen = now;
+    return still;
+  }, 20s, 500ms);
   LeaveFeed();
-  sniffer.Stop();
   sim.Kill();
 
-  // The last datagram of each burst, for bursts the sniffer saw whole.
-  const auto& d = sniffer.datagrams();
-  std::vector<std::pair<int, int64_t>> burstEnd;  // second, time of its last datagram
-  for (size_t i = 0; i < d.size(); ++i) {
-    if (d[i].clockSec < 0) continue;
-    size_t j = i + 1;
-    while (j < d.size() && d[j].clockSec < 0 && d[j].sequence == d[j - 1].sequence + 1) ++j;
-    if (j < d.size() && d[j].clockSec >= 0 && d[j].sequence == d[j - 1].sequence + 1)
-      burstEnd.emplace_back(d[i].clockSec, d[j - 1].at);
+  // Each match frame of the full stream, by stock, in the order sent.
+  const std::string text = ReadText(log);
+  std::vector<std::vector<Departure>> sent(65536);
+  size_t packets = 0;
+  int64_t firstSend = 0, lastSend = 0;
+  for (size_t at = 0; at + 52 <= text.size(); at += 52) {
+    const auto* e = reinterpret_cast<const uint8_t*>(text.data() + at);
+    int64_t ns = 0;
+    for (int i = 0; i < 8; ++i) ns = ns << 8 | e[i];
+    const uint8_t* p = e + 8;
+    if (ns >= entered && ns < measuredUntil) {
+      if (!firstSend) firstSend = ns;
+      lastSend = ns;
+      ++packets;
+    }
+    if (p[4] != '0' || p[8] != 's') continue;
+    const uint16_t stock = static_cast<uint16_t>(p[9] << 8 | p[10]);
+    const long volume = static_cast<long>(static_cast<uint32_t>(p[19]) << 24 | p[20] << 16 | p[21] << 8 | p[22]);
+    sent[stock].push_back({ns, volume});
   }
-  std::vector<double> head, tail;
-  // The first bursts meet the client still taking in the registration's full quotes.
-  for (size_t k = 2; k < heads.size(); ++k) {
-    const auto it = std::find_if(burstEnd.begin(), burstEnd.end(), [&](auto& b) { return b.first == heads[k].sec; });
-    if (it == burstEnd.end()) continue;
-    head.push_back((heads[k].at - it->second) / 1000.0);
-    if (k + 1 < heads.size() && heads[k + 1].sec == heads[k].sec + 1) tail.push_back((heads[k + 1].lastCall - it->second) / 1000.0);
+  // The feed loses nothing and keeps each stock's order, so a stock's k arrivals are its last k
+  // frames sent (the ones before the registration went to nobody).
+  std::vector<std::vector<const Arrival*>> got(65536);
+  for (const Arrival& a : arrivals) got[a.stock].push_back(&a);
+  std::vector<double> latency;
+  size_t mismatched = 0, unmatched = 0;
+  for (size_t s = 0; s < got.size(); ++s) {
+    if (got[s].size() > sent[s].size()) {
+      unmatched += got[s].size();
+      continue;
+    }
+    const size_t offset = sent[s].size() - got[s].size();
+    for (size_t k = 0; k < got[s].size(); ++k) {
+      const Departure& d = sent[s][offset + k];
+      if (got[s][k]->volume != d.volume) {
+        ++mismatched;
+        continue;
+      }
+      // The first seconds meet the client still taking in the registration's full quotes.
+      if (d.at < entered + 2'000'000'000) continue;
+      // Pausing sends the rest of the current second at once: not the paced stream.
+      if (d.at >= measuredUntil) continue;
+      latency.push_back((got[s][k]->at - d.at) / 1000.0);
+    }
   }
-  if (head.empty()) return state.SkipWithError("no burst was seen whole by both ends");
-  const double span = (d.back().at - d.front().at) / 1e9;
-  state.counters["speed"] = speed;
-  state.counters["packets_per_s"] = span > 0 ? (d.back().sequence - d.front().sequence) / span : 0;
-  state.counters["bursts"] = static_cast<double>(head.size());
-  state.counters["head_median_us"] = Percentile(head, 0.5);
-  state.counters["head_p99_us"] = Percentile(head, 0.99);
-  state.counters["tail_median_us"] = Percentile(tail, 0.5);
-  state.counters["tail_p99_us"] = Percentile(tail, 0.99);
+  if (latency.empty()) return state.SkipWithError("no match frame was seen by both ends");
+  if (mismatched || unmatched)
+    std::fprintf(stderr, "bench_e2e: %zu arrivals did not line up with the frames sent, %zu had no frame\n", mismatched, unmatched);
+  const double span = (lastSend - firstSend) / 1e9;
+  state.counters["packets_per_s"] = span > 0 ? packets / span : 0;
+  state.counters["measured"] = static_cast<double>(latency.size());
+  state.counters["mismatched"] = static_cast<double>(mismatched + unmatched);
+  state.counters["median_us"] = Percentile(latency, 0.5);
+  state.counters["p99_us"] = Percentile(latency, 0.99);
+  state.counters["p999_us"] = Percentile(latency, 0.999);
+  state.counters["max_us"] = Percentile(latency, 1.0);
 }
 BENCHMARK(BM_Latency20k)->Arg(20000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 

@@ -99,22 +99,10 @@ class MulticastTest : public E2eTest {
   Group group;
 };
 
-// A small market: the session API reads the group with the socket's default receive buffer, and
-// the server sends each second's packets in one burst (see GroupPacketsArriveWithoutAGap for
-// the full market).
-constexpr const char* kSmallUniverse =
-    "[indices]\n"
-    "000001K 上证指数 3000.00\n399001J 深证成指 9500.00\n399106J 深证综指 1800.00\n000300K 沪深300 3500.00\n"
-    "[stocks]\n"
-    "600000K 浦发银行 8.50 银行\n600030K 中信证券 21.00 证券\n600036K 招商银行 33.00 银行\n"
-    "600519K 贵州茅台 1700.00 食品饮料\n601318K 中国平安 45.00 保险\n688001K 华兴源创 25.00 电子\n"
-    "000001J 平安银行 11.00 银行\n000002J 万科A 7.00 房地产\n000858J 五粮液 140.00 食品饮料\n"
-    "300750J 宁德时代 220.00 电力设备\n";
-
 TEST_F(MulticastTest, SessionApiEntersTheGroupAndFollowsTheMarket) {
-  const std::string universe = simDir + "/universe.txt";
-  ASSERT_TRUE(platform::WriteFileAtomic(universe, kSmallUniverse));
-  Simulator sim(simDir, {"--universe", universe, "--multicast", GroupArg(), "--start", "09:29:50", "--speed", "4"});
+  // The shipped universe: the simulator spreads each second's packets over the second, so the
+  // group's receive buffer holds what the client has not read yet.
+  Simulator sim(simDir, {"--multicast", GroupArg(), "--start", "09:29:50", "--speed", "4"});
   ASSERT_TRUE(sim.Start()) << sim.error();
   ASSERT_EQ(EnterMulticast(sim.port(), group.address, group.port), 0);
   EXPECT_EQ(KovaIsOnConnection(), 1);
@@ -124,12 +112,11 @@ TEST_F(MulticastTest, SessionApiEntersTheGroupAndFollowsTheMarket) {
   EXPECT_EQ(RdmGetStockCount(), DumpCodes(before).size());
   EXPECT_EQ(CStockDir::getCount(), DumpCodes(before).size());
 
-  ASSERT_TRUE(WaitFor([] { return Counts::Of(zel::kMsgLast) > 20 && Counts::Of(zel::kMsgTradeTime) > 5; }, 60s));
+  ASSERT_TRUE(WaitFor([] { return Counts::Of(zel::kMsgLast) > 200 && Counts::Of(zel::kMsgTradeTime) > 5; }, 60s));
   const nlohmann::json dump = sim.PauseAndDump();
   ASSERT_TRUE(dump.is_object());
   std::vector<std::string> diffs;
-  EXPECT_TRUE(WaitFor([&] { return (diffs = CompareStore(dump, kQuoteFields)).empty(); }, 30s)) << Lines(diffs)
-;
+  EXPECT_TRUE(WaitFor([&] { return (diffs = CompareStore(dump, kQuoteFields)).empty(); }, 30s)) << Lines(diffs);
 }
 
 TEST_F(MulticastTest, GroupPacketsArriveWithoutAGap) {

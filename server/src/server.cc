@@ -15,6 +15,7 @@ namespace {
 using WallClock = std::chrono::steady_clock;
 constexpr auto kTickInterval = std::chrono::milliseconds(10);
 constexpr auto kPaceSlice = std::chrono::microseconds(200);  // shortest wait between two paced sends
+constexpr auto kRateSlack = std::chrono::milliseconds(1);    // --rate: lateness made up by sending faster
 constexpr int kStepsPerTick = 200;            // catch-up steps before the I/O gets a turn
 constexpr size_t kUnlimitedBacklog = 4u << 20;  // unlimited speed: wait while a feed has this much unsent
 constexpr int kLoopPause = 1800;              // --loop: seconds after the close until the next day
@@ -257,7 +258,19 @@ void Server::Impl::SendFullStream(const uint8_t* packets, size_t count) {
 void Server::Impl::ReleasePaced(bool all) {
   if (paced.empty()) return;
   const auto now = WallClock::now();
-  const auto span = pacedEnd - pacedStart;
+  auto span = pacedEnd - pacedStart;
+  if (!all && options.rate > 0 && span > WallClock::duration::zero()) {
+    // A fixed rate is a spacing: after a stall of this thread the packets go on at the rate
+    // from now, later, instead of in one catch-up burst.
+    WallClock::time_point due = pacedEnd;
+    for (const PacedPart& p : paced)
+      if (p.sent < p.count())
+        due = std::min(due, pacedStart + std::chrono::duration_cast<WallClock::duration>(span * (static_cast<double>(p.sent) / p.count())));
+    if (now - due > kRateSlack) {
+      pacedStart += now - due;
+      pacedEnd += now - due;
+    }
+  }
   const double fraction = all || span <= WallClock::duration::zero() || now >= pacedEnd
                               ? 1.0
                               : std::chrono::duration<double>(now - pacedStart) / std::chrono::duration<double>(span);
