@@ -48,8 +48,8 @@ void EncodeQuoteRecord(const Market& m, const SecurityState& s, uint8_t* out) {
   Put(out, kAmt, s.amountThousands());
   Put(out, kInVol, s.inVol);
   Put(out, kOutVol, s.outVol);
-  Put(out, kFirstBidVol, b.bidVol[0]);
-  Put(out, kFirstAskVol, b.askVol[0]);
+  Put(out, kFirstOptmBidVol, b.bidVol[0]);
+  Put(out, kFirstOptmAskedVol, b.askVol[0]);
   Put(out, kOpen, s.open);
   Put(out, kHigh, s.high);
   Put(out, kLow, s.low);
@@ -80,7 +80,7 @@ void EncodeQuoteRecord(const Market& m, const SecurityState& s, uint8_t* out) {
   Put(out, quote::kVirtualVol, s.virtualVol);
   Put(out, quote::kVirtualBidVol, s.virtualBidVol);
   Put(out, quote::kVirtualAskedVol, s.virtualAskVol);
-  Put(out, quote::kVirtualTime, s.virtualSec ? Hhmmss(s.virtualSec) : 0);
+  Put(out, quote::kVirtualLastTime, s.virtualSec ? Hhmmss(s.virtualSec) : 0);
   Put(out, kLastTradeDate, Yyyymmdd(m.date()));
   out[kDeciPoint] = 2;
   out[kOpenHour] = kOpenMinute / 60;

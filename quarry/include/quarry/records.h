@@ -4,6 +4,8 @@
 #pragma once
 #include <cstddef>
 
+#include "rivez/quote.h"
+
 namespace quarry {
 
 // Stock-table record, 84 bytes (the stock directory's import reads a run of them).
@@ -20,31 +22,10 @@ inline constexpr size_t kType = 76, kTypeLen = 4;
 inline constexpr size_t kNo = 80;  // unsigned 32-bit; the low 16 bits are the stock number
 }  // namespace tsd04
 
-// Quote record, 444 bytes: the first 84 bytes are a stock-table record. RdmntohStkQuo turns the
-// numbers marked "converted" into host order in place; RdmAddStockContext reads a converted record.
-namespace stkquo {
-inline constexpr size_t kSize = 444;
-inline constexpr size_t kBid = 84, kAsked = 88, kLast = 92, kVol = 96, kSingleVol = 100, kAmt = 104;
-inline constexpr size_t kInVol = 108, kOutVol = 112, kFirstOptmBidVol = 116, kFirstOptmAskedVol = 120;
-inline constexpr size_t kUnkept1 = 124;  // two 32-bit words, converted, not kept
-inline constexpr size_t kOpen = 132, kHigh = 136, kLow = 140, kUpStop = 144, kDnStop = 148;
-inline constexpr size_t kYst = 152, kYstVol = 156, kFixVol = 160;
-inline constexpr size_t kUnkept2 = 164;  // two 32-bit words, converted, not kept
-inline constexpr size_t kOptmBid = 172, kOptmBidVol = 208, kOptmAsked = 244, kOptmAskedVol = 280;  // 9 x 32-bit
-// Status word: taken as received, not converted. The store reads it as a little-endian word
-// (the byte order of the machines the feed was designed between); bit 30 is set on add.
-inline constexpr size_t kStatus = 316;
-inline constexpr size_t kBidRec = 320, kBidVol = 324, kAskedRec = 328, kAskedVol = 332;
-inline constexpr size_t kLastBuyRec = 336, kLastSellRec = 340, kLastTime = 344;
-inline constexpr size_t kUnconverted = 348;  // 24 bytes, not converted, not kept
-inline constexpr size_t kOddLotTime = 372, kOddLotVol = 376, kOddLotLast = 380, kOddLotBid = 384;
-inline constexpr size_t kOddLotAsked = 388, kAvgBid = 392, kAvgAsked = 396;
-inline constexpr size_t kVirtualLast = 400, kVirtualVol = 404, kVirtualBidVol = 408;
-inline constexpr size_t kVirtualAskedVol = 412, kVirtualLastTime = 416, kLastTradeDate = 420;
-inline constexpr size_t kDeciPoint = 424, kOpenHour = 425, kOpenMin = 426, kCloseHour = 427, kCloseMin = 428;
-inline constexpr size_t kFlag1 = 429, kFlag2 = 430;
-inline constexpr size_t kCurrencyShare = 431, kShare = 435, k5MAVol = 439;  // unaligned 32-bit
-}  // namespace stkquo
+// Quote record, 444 bytes, shared with the quote server (rivez/quote.h). RdmntohStkQuo turns the
+// numbers marked "converted" there into host order in place; RdmAddStockContext reads a converted
+// record.
+namespace stkquo = rivez::stkquo;
 
 // Server parameter record, 632 bytes, as the server sends it (RdmSetSysParam keeps a copy).
 namespace params {

@@ -14,6 +14,7 @@
 #include "rivez/coding.h"
 #include "rivez/frame.h"
 #include "rivez/gwy.h"
+#include "rivez/quote.h"
 #include "rivez/records.h"
 #include "rivez/requests.h"
 #include "rivez/services.h"
