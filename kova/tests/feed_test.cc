@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kova_fixture.h"
+#include "nyx_testing/loopback.h"
 #include "platform/registry.h"
 
 namespace kova_test {
@@ -149,13 +150,7 @@ class MulticastTest : public KovaTest {
   void SetUp() override {
     KovaTest::SetUp();
     ASSERT_TRUE(platform::RegSetString("Software\\Brantel\\Kova\\Net", "MulticastInterface", "127.0.0.1"));
-    CSyncSock probe;  // a free UDP port for the group
-    probe.Create(SOCK_DGRAM);
-    probe.Bind("127.0.0.1", 0);
-    sockaddr_in a{};
-    probe.GetSockAddr(&a);
-    groupPort = ntohs(a.sin_port);
-    probe.Close();
+    groupPort = nyx_testing::UnusedPort(SOCK_DGRAM);  // a free UDP port for the group
     sender.Create(SOCK_DGRAM);
     in_addr loopback{};
     loopback.s_addr = htonl(INADDR_LOOPBACK);

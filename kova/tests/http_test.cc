@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "kova_fixture.h"
+#include "nyx_testing/loopback.h"
 
 namespace kova_test {
 namespace {
@@ -14,12 +15,7 @@ namespace {
 class HttpPeer {
  public:
   explicit HttpPeer(std::string response) : response_(std::move(response)) {
-    listener_.Create(SOCK_STREAM);
-    listener_.Bind("127.0.0.1", 0);
-    listener_.Listen();
-    sockaddr_in a{};
-    listener_.GetSockAddr(&a);
-    port_ = ntohs(a.sin_port);
+    port_ = nyx_testing::ListenOnLoopback(listener_);
     thread_ = std::thread([this] { Serve(); });
   }
   ~HttpPeer() {

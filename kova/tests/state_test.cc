@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kova_fixture.h"
+#include "nyx_testing/loopback.h"
 
 namespace kova_test {
 namespace {
@@ -120,13 +121,7 @@ TEST_F(StateTest, SettingsAndErrorText) {
   EXPECT_EQ(KovaGetConnectTimeout(), 30);
 
   // A failed enter records the socket failure's text.
-  CSyncSock probe;  // a port that nobody listens on
-  probe.Create(SOCK_STREAM);
-  probe.Bind("127.0.0.1", 0);
-  sockaddr_in a{};
-  probe.GetSockAddr(&a);
-  int closedPort = ntohs(a.sin_port);
-  probe.Close();
+  int closedPort = nyx_testing::UnusedPort();
   EXPECT_EQ(KovaTryToConnect("127.0.0.1", closedPort), ECONNREFUSED);
   EXPECT_EQ(KovaTryToConnect("127.0.0.1", server.port()), 0);
   tagRIVEZ_STKQUOHDR header;

@@ -11,29 +11,18 @@
 #include <gtest/gtest.h>
 
 #include "nyx/nyx.h"
+#include "nyx_testing/loopback.h"
 #include "platform_testing/temp_home.h"
 
 namespace {
-unsigned ErrorOf(auto&& f) {
-  try {
-    f();
-  } catch (const CWinSockException& e) {
-    return e.GetErrorNo();
-  }
-  return 0;
-}
+using nyx_testing::ErrorOf;
 
 // A connected pair of stream sockets over loopback.
 struct Pair {
   CSyncSock listener, client, server;
   uint16_t port = 0;
   Pair() {
-    listener.Create(SOCK_STREAM);
-    listener.Bind("127.0.0.1", 0);
-    listener.Listen();
-    sockaddr_in a{};
-    listener.GetSockAddr(&a);
-    port = ntohs(a.sin_port);
+    port = nyx_testing::ListenOnLoopback(listener);
     client.Create(SOCK_STREAM);
     client.Connect("127.0.0.1", port);
     listener.Accept(server);

@@ -9,17 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "nyx/nyx.h"
+#include "nyx_testing/loopback.h"
 
-namespace {
-unsigned ErrorOf(auto&& f) {
-  try {
-    f();
-  } catch (const CWinSockException& e) {
-    return e.GetErrorNo();
-  }
-  return 0;
-}
-}  // namespace
+using nyx_testing::ErrorOf;
 
 TEST(WinSock, CreateTwiceThrows1247AndKeepsTheSocket) {
   CSyncSock s;

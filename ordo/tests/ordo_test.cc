@@ -7,17 +7,14 @@
 #include <string>
 #include <thread>
 
+#include "nyx_testing/loopback.h"
+
 namespace {
 // A loopback peer that accepts one connection and runs a script on it.
 class Peer {
  public:
   Peer() {
-    listener_.Create(SOCK_STREAM);
-    listener_.Bind("127.0.0.1", 0);
-    listener_.Listen();
-    sockaddr_in a{};
-    listener_.GetSockAddr(&a);
-    port_ = ntohs(a.sin_port);
+    port_ = nyx_testing::ListenOnLoopback(listener_);
   }
   ~Peer() {
     if (thread_.joinable()) thread_.join();

@@ -5,18 +5,14 @@
 
 #include <chrono>
 
+#include "nyx_testing/loopback.h"
 #include "rivez/frame.h"
 #include "tessel/huffman.h"
 
 namespace wend_testing {
 
 FakeServer::FakeServer() {
-  listener_.Create(SOCK_STREAM);
-  listener_.Bind("127.0.0.1", 0);
-  listener_.Listen();
-  sockaddr_in a{};
-  listener_.GetSockAddr(&a);
-  port_ = ntohs(a.sin_port);
+  port_ = nyx_testing::ListenOnLoopback(listener_);
   thread_ = std::thread([this] { Run(); });
 }
 

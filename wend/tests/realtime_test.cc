@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <thread>
 
+#include "nyx_testing/loopback.h"
 #include "platform_testing/temp_home.h"
 #include "test_util.h"
 
@@ -24,14 +25,7 @@ void ExpectPacket(const ResolverCall& call, uint32_t word) {
   EXPECT_EQ(call.context, nullptr);
 }
 
-unsigned ErrorOf(auto&& f) {
-  try {
-    f();
-  } catch (const CWinSockException& e) {
-    return e.GetErrorNo();
-  }
-  return 0;
-}
+using nyx_testing::ErrorOf;
 }  // namespace
 
 TEST(RealTime, TcpPacketsArriveWholeAndInOrder) {

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "test_util.h"
+#include "nyx_testing/loopback.h"
 
 using namespace wend_test;
 
@@ -139,12 +140,6 @@ TEST(Session, WendAuthenSrv) {
     EXPECT_EQ(WENDAuthenSrv("127.0.0.1", server.port(), 1, "alice", "pw"), 258);
   }
   // Nobody listening.
-  CSyncSock probe;
-  probe.Create(SOCK_STREAM);
-  probe.Bind("127.0.0.1", 0);
-  sockaddr_in a{};
-  probe.GetSockAddr(&a);
-  probe.Close();
-  EXPECT_EQ(WENDAuthenSrv("127.0.0.1", ntohs(a.sin_port), 1, "alice", "pw"), ECONNREFUSED);
+  EXPECT_EQ(WENDAuthenSrv("127.0.0.1", nyx_testing::UnusedPort(), 1, "alice", "pw"), ECONNREFUSED);
   EXPECT_EQ(WENDAuthenSrv(nullptr, 1, 1, "alice", "pw"), 87);
 }
