@@ -14,6 +14,7 @@
 #include "quarry/quote_store.h"
 #include "quarry/records.h"
 #include "quarry/stock_files.h"
+#include "quarry/stock_row.h"
 #include "text_copy.h"
 
 namespace {
@@ -252,3 +253,7 @@ void RdmClearTrade() {
   RdmSetIsClearTrade(1);
 }
 }  // extern "C"
+
+int quarry::TradeMinute() {
+  return WithTime([](TimeState& t) { return t.hour * 60 + t.minute; });
+}
