@@ -13,20 +13,20 @@ void Model::Rebuild() {
   int j = nextFree - 1;
   for (int i = j; i >= kRoot; --i) {
     if (IsLeaf(child[i])) {
-      weight[j] = (weight[i] + 1) / 2;
+      weight(j) = (weight(i) + 1) / 2;
       child[j] = child[i];
       --j;
     }
   }
   for (int i = nextFree - 2; j >= kRoot; i -= 2, --j) {
-    const uint32_t w = weight[i] + weight[i + 1];
-    // weight[i] <= w, so the scan stops at i at the latest (inside the used range).
+    const uint32_t w = weight(i) + weight(i + 1);
+    // weight(i) <= w, so the scan stops at i at the latest (inside the used range).
     int k = j + 1;
-    while (w < weight[k]) ++k;
+    while (w < weight(k)) ++k;
     --k;
-    std::memmove(&weight[j], &weight[j + 1], static_cast<size_t>(k - j) * sizeof weight[0]);
+    std::memmove(&weight(j), &weight(j + 1), static_cast<size_t>(k - j) * sizeof(uint32_t));
     std::memmove(&child[j], &child[j + 1], static_cast<size_t>(k - j) * sizeof child[0]);
-    weight[k] = w;
+    weight(k) = w;
     child[k] = i;
   }
   for (int n = nextFree - 1; n >= kRoot; --n) PointAt(n);
