@@ -75,6 +75,7 @@ extern "C" int Huffman_Read(char* output, unsigned outputLength, const unsigned 
   Model model;
   model.Reset();
   BitReader in(input, static_cast<size_t>(inputLength));
+  TopTable top(model);
   unsigned produced = 0;
   while (produced < outputLength) {
     // A run of the symbol whose leaf is a child of the root (the padding of records, mostly) is
@@ -100,9 +101,16 @@ extern "C" int Huffman_Read(char* output, unsigned outputLength, const unsigned 
         }
       }
     }
-    // Down the tree on the peeked bits, topping them up only when a code is longer.
+    // Down the tree on the peeked bits: the top through the table, the rest a bit at a time,
+    // topping the bits up only when a code is longer.
     int node = kRoot;
     int used = 0;
+    if (available >= TopTable::kBits) {
+      const TopTable::Entry e = top.Find(static_cast<unsigned>(bits >> (64 - TopTable::kBits)));
+      node = e.node;
+      used = e.steps;
+      bits <<= used;
+    }
     int32_t child;
     while ((child = model.child[node]) >= 0) {
       if (used == available) {
@@ -122,11 +130,12 @@ extern "C" int Huffman_Read(char* output, unsigned outputLength, const unsigned 
       // A stream that escapes byte values again and again would outgrow the node table.
       if (symbol < 0 || !model.CanAdd()) goto stop;
       model.Add(symbol);
+      node = model.leaf[symbol];
     } else if (symbol == kEndOfStream) {
       return static_cast<int>(produced);
     }
     output[produced++] = static_cast<char>(symbol);
-    model.Update(symbol);
+    model.UpdateLeaf(node);
   }
   return static_cast<int>(produced);
 

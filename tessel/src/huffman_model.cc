@@ -10,6 +10,10 @@ namespace tessel::huffman {
 // the weights in non-increasing order. Finally every leaf table entry and parent field is set
 // from the new positions.
 void Model::Rebuild() {
+  if (table) {
+    table->Clear();
+    for (int n = 0; n < kNodes; ++n) onTable[n] = 0;
+  }
   int j = nextFree - 1;
   for (int i = j; i >= kRoot; --i) {
     if (IsLeaf(child[i])) {

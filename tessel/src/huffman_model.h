@@ -7,6 +7,8 @@
 
 namespace tessel::huffman {
 
+class TopTable;
+
 inline constexpr int kEndOfStream = 256;
 inline constexpr int kEscape = 257;
 inline constexpr int kSymbols = 258;
@@ -28,12 +30,19 @@ struct Model {
   int32_t parent[kNodes];  // -1 for the root
   int32_t child[kNodes];
 
+  // The decoder's table of the top of the tree (null in the encoder), and the internal nodes that
+  // entries of it went through: before such a node's children change, the table drops the
+  // entries under it.
+  TopTable* table = nullptr;
+  uint8_t onTable[kNodes];
+
   uint32_t& weight(int n) { return weights_[kGuard + n]; }
   uint32_t weight(int n) const { return weights_[kGuard + n]; }
 
   // The starting tree: root (weight 2) over END_OF_STREAM (node 1) and ESCAPE (node 2).
   void Reset() {
     for (int g = 0; g < kGuard; ++g) weights_[g] = kHeavier;
+    for (int n = 0; n < kNodes; ++n) onTable[n] = 0;
     for (int s = 0; s < kSymbols; ++s) leaf[s] = -1;
     weight(0) = 2, parent[0] = -1, child[0] = 1;
     weight(1) = 1, parent[1] = 0, child[1] = ~kEndOfStream;
@@ -55,6 +64,7 @@ struct Model {
     const int copy = nextFree;
     const int zero = nextFree + 1;
     nextFree += 2;
+    Reshaped(lightest);
     weight(copy) = weight(lightest);
     child[copy] = child[lightest];
     parent[copy] = lightest;
@@ -68,9 +78,15 @@ struct Model {
 
   // Counts one more occurrence of symbol: increments the weights on the path from its leaf to the
   // root, moving each incremented node in front of the run of nodes it now outweighs.
-  void Update(int symbol) {
-    if (weight(kRoot) == kMaxWeight) Rebuild();
-    int node = leaf[symbol];
+  void Update(int symbol) { UpdateLeaf(leaf[symbol]); }
+
+  // The same, given the symbol's leaf.
+  void UpdateLeaf(int node) {
+    if (weight(kRoot) == kMaxWeight) {
+      const int symbol = ~child[node];
+      Rebuild();
+      node = leaf[symbol];
+    }
     while (node != -1) {
       const uint32_t w = ++weight(node);
       if (weight(node - 1) < w) {  // never at the root, behind the guard
@@ -133,6 +149,11 @@ struct Model {
     return lo;
   }
 
+  void Reshaped(int n) {
+    if (onTable[n]) Unlist(n);
+  }
+  void Unlist(int n);
+
   // Points the leaf table entry (leaf) or the children's parent fields (internal node) of the
   // content at position n back at n.
   void PointAt(int n) {
@@ -147,6 +168,8 @@ struct Model {
 
   // Exchanges the contents of nodes i and j; the parent fields stay with the positions.
   void Swap(int i, int j) {
+    Reshaped(i);
+    Reshaped(j);
     const uint32_t wi = weight(i);
     const int32_t ci = child[i];
     weight(i) = weight(j);
@@ -159,5 +182,73 @@ struct Model {
 
   uint32_t weights_[kGuard + kNodes];
 };
+
+// The top of the tree as a table, for the decoder: for each value of the next kBits bits, the
+// position that the walk from the root reaches on them (a leaf, or the node after kBits steps)
+// and the bits it used. An entry is made when first needed and dropped when an internal node it
+// went through is about to change its children (Model::Unlist), or when the model rebuilds.
+// Leaves swapping places leave it alone: the decoder reads the child field of the position
+// reached afresh and walks on from there if it is no longer a leaf.
+class TopTable {
+ public:
+  static constexpr int kBits = 5;
+
+  struct Entry {
+    int16_t node;  // -1: not made yet
+    int16_t steps;
+  };
+
+  explicit TopTable(Model& model) : model_(model) {
+    Clear();
+    model.table = this;
+  }
+  TopTable(const TopTable&) = delete;
+  TopTable& operator=(const TopTable&) = delete;
+
+  Entry Find(unsigned bits) {
+    if (entries_[bits].node < 0) Fill(bits);
+    return entries_[bits];
+  }
+
+  void Clear() {
+    for (Entry& e : entries_) e.node = -1;
+  }
+
+  // Drops the entries whose bits start with the depth bits of code.
+  void Drop(uint32_t code, int depth) {
+    const int width = kBits - depth;
+    Entry* e = &entries_[code << width];
+    for (int i = 0; i < (1 << width); ++i) e[i].node = -1;
+  }
+
+ private:
+  void Fill(unsigned bits) {
+    int node = kRoot;
+    int steps = 0;
+    for (int32_t child; steps < kBits && (child = model_.child[node]) >= 0; ++steps) {
+      model_.onTable[node] = 1;
+      node = child + static_cast<int>((bits >> (kBits - 1 - steps)) & 1);
+    }
+    entries_[bits] = {static_cast<int16_t>(node), static_cast<int16_t>(steps)};
+  }
+
+  Model& model_;
+  Entry entries_[1 << kBits];
+};
+
+// The code of n gives the entries that went through it. A node still marked after the entries
+// over an ancestor of it were dropped may now stand deeper than the table reaches: then no entry
+// goes through it.
+inline void Model::Unlist(int n) {
+  onTable[n] = 0;
+  uint32_t code = 0;
+  int depth = 0;
+  for (int k = n; k != kRoot; k = parent[k]) {
+    if (depth == TopTable::kBits) return;
+    code |= static_cast<uint32_t>((k & 1) ^ 1) << depth;
+    ++depth;
+  }
+  table->Drop(code, depth);
+}
 
 }  // namespace tessel::huffman
