@@ -5,6 +5,7 @@ PELICART_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libcurl4-openssl-dev libcpp-httplib-dev libasio-dev libcli11-dev nlohmann-json3-dev libncurses-dev
+  libfreexl-dev
 )
 
 ensure_packages() {
