@@ -1,7 +1,7 @@
 // Best levels and order totals of a stock: 'f' (prices), 'v' (volumes and totals), and 'Z' (odd-lot
 // and auction quote).
 #include "store_math.h"
-#include "wire.h"
+#include "rivez/coding.h"
 #include "zel/resolver.h"
 
 using zel::U32;
@@ -43,14 +43,14 @@ struct Field {
 }  // namespace
 
 void CZelResolver::De_f_Code(unsigned char* r) {
-  int h = RdmGetStockCtxByNo(zel::wire::Load16(r + 2));
+  int h = RdmGetStockCtxByNo(rivez::Load16(r + 2));
   if (h == -1) return;
   unsigned code = r[7] >> 2;
   bool average = code == 14 || code == 15;
   bool bid = false;
   unsigned index = 0;
   if (!average && !LevelOf(code, 0, bid, index)) return;  // 8-13, above 25
-  uint32_t price = zel::ScaledPrice(h, zel::wire::Load24(r + 4), r[7] & 3);
+  uint32_t price = zel::ScaledPrice(h, rivez::Load24(r + 4), r[7] & 3);
   if (code == 14) {
     RdmSetStockAvgBid(h, price);
     Notify(zel::kMsgAvgBid, h);
@@ -67,10 +67,10 @@ void CZelResolver::De_f_Code(unsigned char* r) {
 }
 
 void CZelResolver::De_v_Code(unsigned char* r) {
-  int h = RdmGetStockCtxByNo(zel::wire::Load16(r + 2));
+  int h = RdmGetStockCtxByNo(rivez::Load16(r + 2));
   if (h == -1) return;
   unsigned code = r[7];
-  uint32_t value = zel::wire::Load24(r + 4);
+  uint32_t value = rivez::Load24(r + 4);
   switch (code) {
     case 0:
       RdmSetStockFirstOptmBidVol(h, value);
@@ -120,7 +120,7 @@ void CZelResolver::De_v_Code(unsigned char* r) {
 }
 
 void CZelResolver::De_Z_Code(unsigned char* r) {
-  int h = RdmGetStockCtxByNo(zel::wire::Load16(r + 2));
+  int h = RdmGetStockCtxByNo(rivez::Load16(r + 2));
   if (h == -1) return;
   Field field;
   switch (r[7] >> 4) {
@@ -136,7 +136,7 @@ void CZelResolver::De_Z_Code(unsigned char* r) {
     case 14: field = {&RdmGetStockVirtualLastTime, &RdmSetStockVirtualLastTime, zel::kMsgVirtualTime, false}; break;
     default: return;
   }
-  uint32_t value = zel::wire::Load24(r + 4);
+  uint32_t value = rivez::Load24(r + 4);
   if (field.scaled) value = zel::ScaledPrice(h, value, r[7] & 3);
   if (U32(field.get(h)) == value) return;
   field.set(h, value);

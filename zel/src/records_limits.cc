@@ -1,12 +1,12 @@
 // Stock records of the price limits and the status word: 'A', 'a', 'R', 'j'.
 #include "store_math.h"
-#include "wire.h"
+#include "rivez/coding.h"
 #include "zel/resolver.h"
 
 using zel::U32;
 
 namespace {
-int StockOf(const unsigned char* r) { return RdmGetStockCtxByNo(zel::wire::Load16(r + 2)); }
+int StockOf(const unsigned char* r) { return RdmGetStockCtxByNo(rivez::Load16(r + 2)); }
 
 // One half of an 'R' record: a 14-bit price with the unit code in the top two bits.
 uint32_t LimitPrice(int handle, const unsigned char* p) {
@@ -18,7 +18,7 @@ uint32_t LimitPrice(int handle, const unsigned char* p) {
 void CZelResolver::De_A_Code(unsigned char* r) {
   int h = StockOf(r);
   if (h == -1) return;
-  uint32_t price = zel::wire::Load32(r + 4);
+  uint32_t price = rivez::Load32(r + 4);
   if (U32(RdmGetStockUpStop(h)) == price) return;
   RdmSetStockUpStop(h, price);
   Notify(zel::kMsgUpStop, h);
@@ -27,7 +27,7 @@ void CZelResolver::De_A_Code(unsigned char* r) {
 void CZelResolver::De_a_Code(unsigned char* r) {
   int h = StockOf(r);
   if (h == -1) return;
-  uint32_t price = zel::wire::Load32(r + 4);
+  uint32_t price = rivez::Load32(r + 4);
   if (U32(RdmGetStockDnStop(h)) == price) return;
   RdmSetStockDnStop(h, price);
   Notify(zel::kMsgDnStop, h);

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "store_math.h"
-#include "wire.h"
+#include "rivez/coding.h"
 #include "zel/resolver.h"
 
 using zel::U32;
@@ -30,7 +30,7 @@ void SetPause(int h, unsigned long bits) {
 }  // namespace
 
 void CZelResolver::De_s_Code(unsigned char* r) {
-  int h = RdmGetStockCtxByNo(zel::wire::Load16(r + 2));
+  int h = RdmGetStockCtxByNo(rivez::Load16(r + 2));
   if (h == -1) return;
   unsigned kind = r[7] >> 4;
   if (kind == 11) {
@@ -43,7 +43,7 @@ void CZelResolver::De_s_Code(unsigned char* r) {
     Notify(zel::kMsgUpPause, h);
     return;
   }
-  uint32_t price = zel::ScaledPrice(h, zel::wire::Load24(r + 4), r[7] & 3);
+  uint32_t price = zel::ScaledPrice(h, rivez::Load24(r + 4), r[7] & 3);
   switch (kind) {
     case 0:
     case 8: {

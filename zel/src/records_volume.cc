@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "store_math.h"
-#include "wire.h"
+#include "rivez/coding.h"
 #include "zel/resolver.h"
 
 using zel::U32;
@@ -39,7 +39,7 @@ long TimeNumber(const unsigned char* r) {
 }  // namespace
 
 void CZelResolver::De_V_Code(unsigned char* r) {
-  int h = RdmGetStockCtxByNo(zel::wire::Load16(r + 2));
+  int h = RdmGetStockCtxByNo(rivez::Load16(r + 2));
   if (h == -1) return;
   uint32_t value = (static_cast<uint32_t>(r[7] >> 4) << 24) | (static_cast<uint32_t>(r[6]) << 16) |
                    (static_cast<uint32_t>(r[5]) << 8) | r[4];
