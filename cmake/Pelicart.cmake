@@ -22,6 +22,16 @@ function(pelicart_library name)
   if(NOT FUZZ)
     target_link_options(${name} PRIVATE -Wl,--no-undefined)
   endif()
+  # Only the library's own API is exported (cmake/exports.map), and <name>/exports.txt lists it:
+  # the test exports_<name> compares the two.
+  set(map ${PROJECT_SOURCE_DIR}/cmake/exports.map)
+  target_link_options(${name} PRIVATE -Wl,--version-script=${map})
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${map})
+  if(TESTS AND NOT FUZZ)
+    add_test(NAME exports_${name}
+      COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:${name}>
+        -DLIST=${CMAKE_CURRENT_SOURCE_DIR}/exports.txt -P ${PROJECT_SOURCE_DIR}/cmake/CheckExports.cmake)
+  endif()
 endfunction()
 
 # pelicart_test(name SOURCES ... [LINKS ...]): a GoogleTest program registered with CTest.
