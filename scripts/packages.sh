@@ -1,7 +1,7 @@
 # The Debian packages the build, the tests, the fuzz targets and the programs need.
 # Sourced by ./test and ./run; installs only what is missing (as root, or through sudo).
 PELICART_PACKAGES=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libcurl4-openssl-dev libcpp-httplib-dev libasio-dev libcli11-dev nlohmann-json3-dev libncurses-dev

@@ -13,6 +13,9 @@ namespace {
 struct OutputBuffer {
   char* data = nullptr;
   size_t capacity = 0;
+  OutputBuffer() = default;
+  OutputBuffer(const OutputBuffer&) = delete;
+  OutputBuffer& operator=(const OutputBuffer&) = delete;
   ~OutputBuffer() { std::free(data); }
   void Release() {
     std::free(data);

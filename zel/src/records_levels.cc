@@ -3,7 +3,7 @@
 #include "quarry/stock_row.h"
 #include "stock_changes.h"
 #include "store_math.h"
-#include "wire.h"
+#include "rivez/coding.h"
 #include "zel/resolver.h"
 
 namespace {
@@ -40,7 +40,7 @@ void CZelResolver::De_f_Code(unsigned char* r) {
   unsigned index = 0;
   if (!average && !LevelOf(code, 0, bid, index)) return;  // 8-13, above 25
   zel::WithStock(r, [&](quarry::StockWriter& w, zel::StockChanges& changes) {
-    const uint32_t price = zel::ScalePrice(zel::wire::Load24(r + 4), r[7] & 3, w.decimals());
+    const uint32_t price = zel::ScalePrice(rivez::Load24(r + 4), r[7] & 3, w.decimals());
     if (code == 14) {
       w.Set(quarry::qAvgBid, price);
       changes.Add(zel::kMsgAvgBid);
@@ -59,7 +59,7 @@ void CZelResolver::De_f_Code(unsigned char* r) {
 
 void CZelResolver::De_v_Code(unsigned char* r) {
   const unsigned code = r[7];
-  const uint32_t value = zel::wire::Load24(r + 4);
+  const uint32_t value = rivez::Load24(r + 4);
   // The order totals also go to the group series at the current minute.
   struct Total {
     QuoteField field;
@@ -121,7 +121,7 @@ void CZelResolver::De_Z_Code(unsigned char* r) {
     default: return;
   }
   zel::WithStock(r, [&](quarry::StockWriter& w, zel::StockChanges& changes) {
-    uint32_t value = zel::wire::Load24(r + 4);
+    uint32_t value = rivez::Load24(r + 4);
     if (field.scaled) value = zel::ScalePrice(value, r[7] & 3, w.decimals());
     if (w.Get(field.field) == value) return;
     w.Set(field.field, value);

@@ -2,7 +2,7 @@
 // are written under one StockWriter.
 #include "stock_changes.h"
 #include "store_math.h"
-#include "wire.h"
+#include "rivez/coding.h"
 #include "zel/resolver.h"
 
 namespace {
@@ -24,13 +24,13 @@ bool SetIfChanged(quarry::StockWriter& w, quarry::QuoteField field, uint32_t val
 
 void CZelResolver::De_A_Code(unsigned char* r) {
   zel::WithStock(r, [&](quarry::StockWriter& w, zel::StockChanges& changes) {
-    SetIfChanged(w, quarry::qUpStop, zel::wire::Load32(r + 4), zel::kMsgUpStop, changes);
+    SetIfChanged(w, quarry::qUpStop, rivez::Load32(r + 4), zel::kMsgUpStop, changes);
   }, &Notify);
 }
 
 void CZelResolver::De_a_Code(unsigned char* r) {
   zel::WithStock(r, [&](quarry::StockWriter& w, zel::StockChanges& changes) {
-    SetIfChanged(w, quarry::qDnStop, zel::wire::Load32(r + 4), zel::kMsgDnStop, changes);
+    SetIfChanged(w, quarry::qDnStop, rivez::Load32(r + 4), zel::kMsgDnStop, changes);
   }, &Notify);
 }
 

@@ -6,7 +6,7 @@
 #include "quarry/stock_row.h"
 #include "stock_changes.h"
 #include "store_math.h"
-#include "wire.h"
+#include "rivez/coding.h"
 #include "zel/resolver.h"
 
 namespace {
@@ -33,7 +33,7 @@ void Apply(quarry::StockWriter& w, const unsigned char* r, int tradeMinute, zel:
     changes.Add(kind == 11 ? zel::kMsgDownPause : zel::kMsgUpPause);
     return;
   }
-  const uint32_t price = zel::ScalePrice(zel::wire::Load24(r + 4), r[7] & 3, w.decimals());
+  const uint32_t price = zel::ScalePrice(rivez::Load24(r + 4), r[7] & 3, w.decimals());
   // A field that only changes when the price differs: true when it was set.
   auto setIfChanged = [&](QuoteField field, uint16_t code) {
     if (w.Get(field) == price) return false;

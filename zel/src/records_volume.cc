@@ -7,7 +7,7 @@
 
 #include "quarry/stock_row.h"
 #include "stock_changes.h"
-#include "wire.h"
+#include "rivez/coding.h"
 #include "zel/resolver.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "quarry/stock_row.h"
-#include "wire.h"
+#include "rivez/coding.h"
 
 namespace zel {
 struct StockChanges {
@@ -28,7 +28,7 @@ void WithStock(const unsigned char* r, F apply, void (*notify)(unsigned short, i
   StockChanges changes;
   int h = -1;
   {
-    quarry::StockWriter w = quarry::StockWriter::ByNo(wire::Load16(r + 2));
+    quarry::StockWriter w = quarry::StockWriter::ByNo(rivez::Load16(r + 2));
     if (!w) return;
     h = w.handle();
     apply(w, changes);
