@@ -28,6 +28,8 @@ struct UserInfo {
   std::string name, endDate, bServerId, bServerPassword, exchange, news, src, productClass, grade;
   std::string loginSite;  // the site that answered
 
+  std::string currentStock;  // the stock the views start with ("000001K" once the feed is entered)
+
   // function rights from the gateway: function code -> allowed. Empty: not queried (all allowed).
   std::map<std::string, bool> rights;
 
