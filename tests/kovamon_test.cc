@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "feedlink/feedlink.h"
 #include "kovamon/kovamon.h"
 #include "support/child.h"
 #include "support/e2e_fixture.h"
@@ -11,12 +12,12 @@
 namespace e2e {
 namespace {
 
-using kovamon::Phase;
+using feedlink::Phase;
 
 class KovamonTest : public E2eTest {};
 
-bool Has(const std::vector<kovamon::Note>& notes, uint16_t code) {
-  return std::any_of(notes.begin(), notes.end(), [&](const kovamon::Note& n) { return n.code == code; });
+bool Has(const std::vector<feedlink::Note>& notes, uint16_t code) {
+  return std::any_of(notes.begin(), notes.end(), [&](const feedlink::Note& n) { return n.code == code; });
 }
 
 TEST_F(KovamonTest, KeeperReconnectsAndRegistersAgainAfterTheServerRestarts) {
@@ -25,12 +26,12 @@ TEST_F(KovamonTest, KeeperReconnectsAndRegistersAgainAfterTheServerRestarts) {
   Simulator sim(simDir, {"--start", "09:29:55"});
   ASSERT_TRUE(sim.Start()) << sim.error();
 
-  kovamon::NotifyQueue queue;
-  kovamon::FeedSettings settings;
+  feedlink::NotifyQueue queue;
+  feedlink::FeedSettings settings;
   settings.port = sim.port();
   settings.codes = {"600000K", "000001K"};
   settings.timeout = 30;
-  kovamon::FeedKeeper keeper(settings, queue);
+  feedlink::FeedKeeper keeper(settings, queue);
   ASSERT_EQ(keeper.Start(), 0);
   ASSERT_TRUE(keeper.WaitConnects(1, 60s)) << keeper.status().message;
   kovamon::QuoteTable table(settings.codes);
@@ -55,7 +56,7 @@ TEST_F(KovamonTest, KeeperReconnectsAndRegistersAgainAfterTheServerRestarts) {
   const uint32_t id = static_cast<uint32_t>(KovaGetRtNetID());
   ASSERT_NE(id, 0u);
   EXPECT_TRUE(WaitFor([&] { return FeedSequence(sim.Dump(), id) > 0; }, 30s)) << "the new server feeds the registration";
-  std::vector<kovamon::Note> notes;
+  std::vector<feedlink::Note> notes;
   ASSERT_TRUE(WaitFor(
       [&] {
         auto more = queue.Drain();

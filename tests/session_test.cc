@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "history/history.h"
-#include "kovamon/directory_files.h"
+#include "feedlink/directory_files.h"
 #include "support/child.h"
 #include "support/e2e_fixture.h"
 
@@ -42,13 +42,13 @@ TEST_F(SessionTest, DirectoryFilesAreDownloadedOnceCurrent) {
   } files[] = {{"sys/stk000.dat", &RdmGetLastStk000Date},
                {"sys/stk001.dat", &RdmGetLastStk001Date},
                {"sys/stk002.dat", &RdmGetLastStk002Date}};
-  for (const auto& f : files) EXPECT_FALSE(kovamon::DirectoryFileCurrent(platform::AppPath(f.path), f.date()));
+  for (const auto& f : files) EXPECT_FALSE(feedlink::DirectoryFileCurrent(platform::AppPath(f.path), f.date()));
 
-  ASSERT_EQ(kovamon::RefreshDirectoryFiles(session), 0);
+  ASSERT_EQ(feedlink::RefreshDirectoryFiles(session), 0);
   for (const auto& f : files) {
     SCOPED_TRACE(f.path);
     EXPECT_GT(f.date(), 20000000) << "the server announces the file's date";
-    EXPECT_TRUE(kovamon::DirectoryFileCurrent(platform::AppPath(f.path), f.date()));
+    EXPECT_TRUE(feedlink::DirectoryFileCurrent(platform::AppPath(f.path), f.date()));
   }
   // The type ranges, sector codes and ranking entries of stk000.dat.
   const std::string stk000 = ReadText(platform::AppPath("sys/stk000.dat"));
@@ -58,7 +58,7 @@ TEST_F(SessionTest, DirectoryFilesAreDownloadedOnceCurrent) {
   // Current files are not fetched again: a line added locally survives a second refresh.
   const std::string path = platform::AppPath("sys/stk001.dat");
   { std::ofstream(path, std::ios::app) << "local line\n"; }
-  ASSERT_EQ(kovamon::RefreshDirectoryFiles(session), 0);
+  ASSERT_EQ(feedlink::RefreshDirectoryFiles(session), 0);
   EXPECT_NE(ReadText(path).find("local line"), std::string::npos);
 }
 

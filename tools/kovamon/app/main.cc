@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "feedlink/feedlink.h"
 #include "kovamon/kovamon.h"
 #include "screen.h"
 
@@ -42,6 +43,7 @@ int PrintSnapshot(kovamon::QuoteTable& table, kovamon::Format format) {
 
 int main(int argc, char** argv) {
   using namespace kovamon;
+  using namespace feedlink;
   Options options;
   const int parsed = ParseOptions(argc, argv, options, std::cout, std::cerr);
   if (parsed >= 0) return parsed;

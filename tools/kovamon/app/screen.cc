@@ -12,6 +12,8 @@
 namespace kovamon {
 namespace {
 
+using feedlink::FeedStatus;
+using feedlink::Phase;
 using Clock = std::chrono::steady_clock;
 constexpr auto kPaintInterval = std::chrono::milliseconds(100);
 enum Pair : short { kUp = 1, kDown = 2, kStatusOk = 3, kStatusBad = 4 };
@@ -68,7 +70,7 @@ void Paint(const View& view, const std::vector<QuoteRow>& rows, const FeedStatus
 
 }  // namespace
 
-void RunScreen(FeedKeeper& keeper, NotifyQueue& queue, QuoteTable& table, SortKey sort, const std::string& server,
+void RunScreen(feedlink::FeedKeeper& keeper, feedlink::NotifyQueue& queue, QuoteTable& table, SortKey sort, const std::string& server,
                const std::atomic<bool>& quit) {
   initscr();
   cbreak();

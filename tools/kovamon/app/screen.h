@@ -5,12 +5,12 @@
 #include <atomic>
 #include <string>
 
-#include "kovamon/feed_keeper.h"
-#include "kovamon/notify_queue.h"
+#include "feedlink/feed_keeper.h"
+#include "feedlink/notify_queue.h"
 #include "kovamon/quote_table.h"
 
 namespace kovamon {
 // Runs until the user quits or `quit` is set (by a signal); `server` heads the screen.
-void RunScreen(FeedKeeper& keeper, NotifyQueue& queue, QuoteTable& table, SortKey sort, const std::string& server,
+void RunScreen(feedlink::FeedKeeper& keeper, feedlink::NotifyQueue& queue, QuoteTable& table, SortKey sort, const std::string& server,
                const std::atomic<bool>& quit);
 }  // namespace kovamon

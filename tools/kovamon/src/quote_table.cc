@@ -89,12 +89,12 @@ void QuoteTable::Refresh(const std::string& code) {
   if (it != index_.end()) rows_[it->second] = ReadRow(code);
 }
 
-bool QuoteTable::Apply(const std::vector<Note>& notes) {
+bool QuoteTable::Apply(const std::vector<feedlink::Note>& notes) {
   bool changed = false;
   bool reload = false;
   // Stocks to re-read, each once, after the walk: the store holds the latest values anyway.
   std::vector<intptr_t> handles;
-  for (const Note& n : notes) {
+  for (const feedlink::Note& n : notes) {
     if (n.code == zel::kMsgQuotesLoaded) {
       reload = true;
       handles.clear();

@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "kovamon/notify_queue.h"
+#include "feedlink/notify_queue.h"
 #include "kovamon/quote_row.h"
 
 namespace kovamon {
@@ -34,7 +34,7 @@ class QuoteTable {
   // Re-reads every row from the store.
   void Reload();
   // Applies drained messages; true when a row or the status changed.
-  bool Apply(const std::vector<Note>& notes);
+  bool Apply(const std::vector<feedlink::Note>& notes);
 
   // Rows in listed order (the code list, or the store's order).
   const std::vector<QuoteRow>& rows() const { return rows_; }

@@ -3,7 +3,7 @@
 #pragma once
 #include <chrono>
 
-namespace kovamon {
+namespace feedlink {
 
 class ReconnectPolicy {
  public:
@@ -39,4 +39,4 @@ class ReconnectPolicy {
   int connects_ = 0;
 };
 
-}  // namespace kovamon
+}  // namespace feedlink

@@ -1,8 +1,8 @@
-#include "kovamon/reconnect.h"
+#include "feedlink/reconnect.h"
 
 #include <algorithm>
 
-namespace kovamon {
+namespace feedlink {
 
 bool ReconnectPolicy::Due(Clock::time_point now) const {
   if (state_ == State::kLive) return false;
@@ -32,4 +32,4 @@ void ReconnectPolicy::Lost(Clock::time_point now) {
   next_ = started_ ? std::max(now, last_ + interval_) : now;
 }
 
-}  // namespace kovamon
+}  // namespace feedlink

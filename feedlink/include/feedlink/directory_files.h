@@ -7,7 +7,7 @@
 
 class CWendSock;
 
-namespace kovamon {
+namespace feedlink {
 
 // True when the file exists and its first token equals `serverDate` written in decimal.
 bool DirectoryFileCurrent(const std::string& path, long serverDate);
@@ -15,4 +15,4 @@ bool DirectoryFileCurrent(const std::string& path, long serverDate);
 // that failed (its file name in *failed when given).
 int RefreshDirectoryFiles(CWendSock* session, std::string* failed = nullptr);
 
-}  // namespace kovamon
+}  // namespace feedlink

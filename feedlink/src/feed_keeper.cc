@@ -1,14 +1,14 @@
-#include "kovamon/feed_keeper.h"
+#include "feedlink/feed_keeper.h"
 
 #include <cstring>
 #include <string>
 #include <utility>
 
 #include "kova/kova.h"
-#include "kovamon/directory_files.h"
+#include "feedlink/directory_files.h"
 #include "platform/registry.h"
 
-namespace kovamon {
+namespace feedlink {
 namespace {
 
 using Clock = ReconnectPolicy::Clock;
@@ -232,4 +232,4 @@ void FeedKeeper::Leave() {
   KovaExitTrade(nullptr, 0);
 }
 
-}  // namespace kovamon
+}  // namespace feedlink

@@ -1,4 +1,4 @@
-#include "kovamon/directory_files.h"
+#include "feedlink/directory_files.h"
 
 #include <fstream>
 #include <string>
@@ -7,7 +7,7 @@
 #include "platform/home.h"
 #include "quarry/quarry.h"
 
-namespace kovamon {
+namespace feedlink {
 
 bool DirectoryFileCurrent(const std::string& path, long serverDate) {
   std::ifstream in(path, std::ios::binary);
@@ -44,4 +44,4 @@ int RefreshDirectoryFiles(CWendSock* session, std::string* failed) {
   return 0;
 }
 
-}  // namespace kovamon
+}  // namespace feedlink

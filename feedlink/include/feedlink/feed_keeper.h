@@ -1,4 +1,4 @@
-// FeedKeeper: keeps the monitor in the real-time feed through the session API (kova).
+// FeedKeeper: keeps a user interface in the real-time feed through the session API (kova).
 //
 // Start runs KovaStartup and attaches the notifier (the queue's); a keeper thread then logs in,
 // enters the feed (TCP, registering the requested codes or the whole market, or the multicast
@@ -19,12 +19,12 @@
 #include <thread>
 #include <vector>
 
-#include "kovamon/notify_queue.h"
-#include "kovamon/reconnect.h"
+#include "feedlink/notify_queue.h"
+#include "feedlink/reconnect.h"
 
 class CWendSock;
 
-namespace kovamon {
+namespace feedlink {
 
 struct FeedSettings {
   std::string host = "127.0.0.1";
@@ -85,4 +85,4 @@ class FeedKeeper {
   CWendSock* session_ = nullptr;  // used by the keeper thread only, and by Stop after joining it
 };
 
-}  // namespace kovamon
+}  // namespace feedlink

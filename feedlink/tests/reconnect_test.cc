@@ -1,9 +1,9 @@
 // When the keeper tries to enter the feed.
 #include <gtest/gtest.h>
 
-#include "kovamon/reconnect.h"
+#include "feedlink/reconnect.h"
 
-namespace kovamon {
+namespace feedlink {
 namespace {
 
 using std::chrono::milliseconds;
@@ -58,4 +58,4 @@ TEST(ReconnectTest, ALostFeedIsEnteredAgainButNeverFasterThanTheInterval) {
 }
 
 }  // namespace
-}  // namespace kovamon
+}  // namespace feedlink
