@@ -32,12 +32,8 @@ class QtWindowTarget : public QObject, public platform::CWindowTarget {
   void message(unsigned msg, quintptr wparam, qintptr lparam);
 
  private:
-  struct Slot;
+  struct Shared;  // lock, state and handler; waiting senders keep it alive past the object
   intptr_t Handle(unsigned msg, uintptr_t wparam, intptr_t lparam);
 
-  mutable std::mutex m_;
-  std::condition_variable cv_;
-  bool closed_ = false;
-  Handler handler_;
-  std::shared_ptr<bool> alive_;  // queued calls check it before running
+  std::shared_ptr<Shared> s_;
 };

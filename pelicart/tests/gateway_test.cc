@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/core/version_check.h"
+
 namespace pelicart {
 namespace {
 TEST(Gateway, RecordLayout) {
@@ -37,6 +39,15 @@ TEST(Gateway, Replies) {
   EXPECT_EQ(ClassifyPasswordStatus(99), PasswordChange::NoConnection);
   EXPECT_EQ(ClassifyPasswordStatus(111), PasswordChange::NoConnection);
   EXPECT_EQ(ClassifyPasswordStatus(-1), PasswordChange::NoConnection);
+}
+TEST(VersionCheck, OnlyALaterServerDateIsOutdated) {
+  const std::string record = "; served record\n[update]\nversion=1.2\ndate=20260301\n";
+  EXPECT_TRUE(VersionOutdated("20260101", record));
+  EXPECT_FALSE(VersionOutdated("20260301", record));
+  EXPECT_FALSE(VersionOutdated("20261231", record));
+  EXPECT_FALSE(VersionOutdated("", record));           // nothing installed to compare
+  EXPECT_FALSE(VersionOutdated("20260101", "garbage"));  // no date served
+  EXPECT_FALSE(VersionOutdated("2026-1-1", record));
 }
 }  // namespace
 }  // namespace pelicart

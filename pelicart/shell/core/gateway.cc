@@ -36,7 +36,13 @@ std::string BuildGwyRecord(char kind, std::string_view function, const GwyIdenti
 GwyReply RequestGateway(std::string_view tag, char kind, std::string_view function, bool withPassword,
                         std::string_view payload) {
   const UserInfo& user = User();
-  const GwyIdentity who{user.source, user.account, user.password, user.level};
+  return RequestGatewayAs(GwyIdentity{user.source, user.account, user.password, user.level}, tag, kind, function,
+                          withPassword, payload);
+}
+
+GwyReply RequestGatewayAs(const GwyIdentity& who, std::string_view tag, char kind, std::string_view function,
+                          bool withPassword, std::string_view payload) {
+  const UserInfo& user = User();
   const std::string record = BuildGwyRecord(kind, function, who, withPassword, payload);
   // What the log shows of the record: the password slot blanked.
   std::string shown = record;

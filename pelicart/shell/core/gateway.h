@@ -28,6 +28,9 @@ struct GwyReply {
 // The identity comes from User(); needs a logged-in server connection (KovaSysLogin).
 GwyReply RequestGateway(std::string_view tag, char kind, std::string_view function, bool withPassword,
                         std::string_view payload);
+// The same with another identity (the password change sends the password the user typed).
+GwyReply RequestGatewayAs(const GwyIdentity& who, std::string_view tag, char kind, std::string_view function,
+                          bool withPassword, std::string_view payload);
 
 // Function rights ("32"): a ';'-separated list of allowed function codes.
 std::vector<std::string> ParseRights(std::string_view data);
