@@ -4,7 +4,7 @@ PELICART_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  libcurl4-openssl-dev libasio-dev libcli11-dev nlohmann-json3-dev libncurses-dev
+  libcurl4-openssl-dev libicu-dev libasio-dev libcli11-dev nlohmann-json3-dev libncurses-dev
   # the GUI program, its font, and what its tests and screenshots run on
   qt6-base-dev fonts-wqy-microhei libcpp-httplib-dev xvfb xauth xdotool imagemagick
 )

@@ -21,6 +21,7 @@ struct Fake {
   std::vector<std::string> calls;
   std::vector<ConnectionKeeper::Progress> progress;
   int openFailures = 0, enterFailures = 0;
+  bool inFeed = false;
   CWendSock* const session = reinterpret_cast<CWendSock*>(0x1000);
 
   void Log(const std::string& call) {
@@ -48,6 +49,7 @@ struct Fake {
     };
     ops.exitTrade = [this] { Log("exit"); };
     ops.clearTrade = [this] { Log("clear"); };
+    ops.inFeed = [this] { return inFeed; };
     return ops;
   }
   ConnectionKeeper::Listener Listener() {
@@ -99,6 +101,21 @@ TEST(ConnectionKeeper, LostFeedLeavesClearsEntersAndReopensInOrder) {
   EXPECT_EQ(fake.calls, (std::vector<std::string>{"open", "close", "exit", "clear", "enter", "enter", "enter",
                                                   "open"}));
   EXPECT_EQ(keeper.session(), fake.session);
+}
+
+// After a new login: the feed is entered only when the login's download did not enter it already
+// (clearing the quotes it just loaded would empty the views).
+TEST(ConnectionKeeper, ReenteringAfterALogin) {
+  for (bool entered : {false, true}) {
+    Fake fake;
+    fake.inFeed = entered;
+    ConnectionKeeper keeper(fake.Ops(), fake.Listener(), std::chrono::milliseconds(1));
+    keeper.Start(Job::kReenterFeed);
+    EXPECT_EQ(fake.WaitEnd().step, Step::kDone);
+    const std::vector<std::string> expected =
+        entered ? std::vector<std::string>{"open"} : std::vector<std::string>{"clear", "enter", "open"};
+    EXPECT_EQ(fake.calls, expected);
+  }
 }
 
 TEST(ConnectionKeeper, CancelAbandonsAServerThatStaysAway) {

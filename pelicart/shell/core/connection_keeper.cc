@@ -18,6 +18,7 @@ ConnectionKeeper::Ops ConnectionKeeper::KovaOps(platform::HWND window, unsigned 
   ops.enterFeed = [](std::string* error) { return EnterFeed(CurrentFeedTarget(), nullptr, 0, error); };
   ops.exitTrade = [] { KovaExitTrade(nullptr, 0); };
   ops.clearTrade = [] { RdmClearTrade(); };
+  ops.inFeed = [] { return KovaIsOnConnection() != 0; };
   return ops;
 }
 
@@ -130,10 +131,15 @@ void ConnectionKeeper::RunJob(Job job) {
     case Job::kLostFeed:
       CloseSession();
       ops_.exitTrade();
-      [[fallthrough]];
-    case Job::kReenterFeed:
       ops_.clearTrade();
       ok = Repeat(job, ops_.enterFeed);
+      if (ok) ok = Repeat(job, openSession);
+      break;
+    case Job::kReenterFeed:
+      if (!ops_.inFeed()) {
+        ops_.clearTrade();
+        ok = Repeat(job, ops_.enterFeed);
+      }
       if (ok) {
         CloseSession();
         ok = Repeat(job, openSession);

@@ -5,8 +5,8 @@
 //   kReopenSession a broken session: close it and open it again
 //   kLostFeed      a lost feed: close the session, leave the feed, clear the day's quotes, enter
 //                  the feed again, open the session again
-//   kReenterFeed   after a new login (the client had left the feed): clear the day's quotes, enter
-//                  the feed, open the session again
+//   kReenterFeed   after a new login: unless the login's own download entered the feed already,
+//                  clear the day's quotes and enter the feed; then open the session again
 //   kLeaveFeed     close the session and leave the feed (displaced by another login, or the
 //                  first-login password change); no retry
 // The listener hears every attempt and the end of each job, on the worker thread. A new job
@@ -47,6 +47,7 @@ class ConnectionKeeper {
     std::function<int(std::string* error)> enterFeed;
     std::function<void()> exitTrade;   // waits until the feed has been left
     std::function<void()> clearTrade;  // RdmClearTrade
+    std::function<bool()> inFeed;      // the real-time link is up
   };
   // Ops over kova: the session on target's host and port reporting to window/message, the feed
   // entered with the target of CurrentFeedTarget() at the time of each attempt.
