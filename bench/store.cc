@@ -1,10 +1,12 @@
 // The market data store with 5,000 stocks: context look-ups by number, code and name (beside a
 // plain linear search over context-sized rows, the way the store was first specified), a mixed
 // write load like the resolver's (a look-up by number and one setter per record), and the merge
-// of a full day's ticker tape (4,800 ticks of kind 1) for one stock.
+// of a full day's ticker tape (4,800 ticks of kind 1) for one stock, and reading every row the way
+// a quote list does: one whole-row read per stock against the same values through the getters.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -150,6 +152,77 @@ void BM_MixedWrites(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MixedWrites);
+
+// What a quote list or a single-stock panel shows of a stock, through the separate getters.
+struct GetterRow {
+  char code[17], name[17], catg[5], exPosition[5];
+  unsigned char decimals;
+  unsigned long status;
+  long values[40];
+  uint32_t levels[4][9];
+};
+
+void ReadThroughGetters(int h, GetterRow& r) {
+  unsigned long size = sizeof r.code;
+  RdmGetStockID(h, r.code, &size);
+  size = sizeof r.name;
+  RdmGetStockName(h, r.name, &size);
+  size = sizeof r.catg;
+  RdmGetStockCatg(h, r.catg, &size);
+  size = sizeof r.exPosition;
+  RdmGetStockExChangePos(h, r.exPosition, &size);
+  r.decimals = RdmGetStockDeciPoint(h);
+  r.status = RdmGetStockStatus(h);
+  static constexpr long (*kGetters[])(int) = {
+      RdmGetStockBid, RdmGetStockAsked, RdmGetStockLast, RdmGetStockVol, RdmGetStockSingleVol, RdmGetStockAmt,
+      RdmGetStockInVol, RdmGetStockOutVol, RdmGetStockFirstOptmBidVol, RdmGetStockFirstOptmAskedVol,
+      RdmGetStockOpen, RdmGetStockHigh, RdmGetStockLow, RdmGetStockUpStop, RdmGetStockDnStop, RdmGetStockYst,
+      RdmGetStockYstVol, RdmGetStockFixVol, RdmGetStockShortInt, RdmGetStockStlmnt, RdmGetStockChange,
+      RdmGetStockBidVol, RdmGetStockAskedVol, RdmGetStockLastBuyRec, RdmGetStockLastSellRec, RdmGetStockOddLotBid,
+      RdmGetStockOddLotAsked, RdmGetStockOddLotLast, RdmGetStockOddLotVol, RdmGetStockAvgBid, RdmGetStockAvgAsked,
+      RdmGetStockVirtualLastTime, RdmGetStockVirtualLast, RdmGetStockVirtualVol, RdmGetStockVirtualBidVol,
+      RdmGetStockVirtualAskedVol, RdmGetStockShare, RdmGetStockCurrencyShare, RdmGetStock5MAVol,
+      RdmGetStockLastTime};
+  static_assert(std::size(kGetters) == std::size(GetterRow{}.values));
+  for (size_t i = 0; i < std::size(kGetters); ++i) r.values[i] = kGetters[i](h);
+  static constexpr int (*kLevels[])(int, void*, unsigned long*) = {RdmGetStockOptmBid, RdmGetStockOptmAsked,
+                                                                   RdmGetStockOptmBidVol, RdmGetStockOptmAskedVol};
+  for (size_t i = 0; i < 4; ++i) {
+    size = sizeof r.levels[i];
+    kLevels[i](h, r.levels[i], &size);
+  }
+}
+
+// All 5,000 rows, once with ReadStockRow and once through the getters per iteration; the counters
+// give each one's time per row and the ratio of the two.
+void BM_ReadAllRows(benchmark::State& state) {
+  Fill();
+  using Clock = std::chrono::steady_clock;
+  std::vector<int> handles;
+  for (int i = 0; i < kStocks; ++i) handles.push_back(RdmGetStockCtxByIter(i));
+  std::vector<quarry::StockRow> rows(kStocks);
+  std::vector<GetterRow> viaGetters(kStocks);
+  Clock::duration rowTime{}, getterTime{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    for (int i = 0; i < kStocks; ++i) quarry::ReadStockRow(handles[i], rows[i]);
+    const auto t1 = Clock::now();
+    for (int i = 0; i < kStocks; ++i) ReadThroughGetters(handles[i], viaGetters[i]);
+    const auto t2 = Clock::now();
+    benchmark::DoNotOptimize(rows.data());
+    benchmark::DoNotOptimize(viaGetters.data());
+    rowTime += t1 - t0;
+    getterTime += t2 - t1;
+  }
+  const double n = static_cast<double>(state.iterations()) * kStocks;
+  const double rowNs = std::chrono::duration<double, std::nano>(rowTime).count() / n;
+  const double getterNs = std::chrono::duration<double, std::nano>(getterTime).count() / n;
+  state.counters["row_read_ns"] = rowNs;
+  state.counters["getters_ns"] = getterNs;
+  state.counters["ratio"] = getterNs / rowNs;
+  state.SetItemsProcessed(state.iterations() * kStocks);
+}
+BENCHMARK(BM_ReadAllRows)->Unit(benchmark::kMillisecond);
 
 // A full day's tape of one stock: 4,800 kind-1 ticks over the 240 trading minutes.
 void BM_TapeMergeDay(benchmark::State& state) {

@@ -35,14 +35,12 @@ Context* ContextTable::Resolve(int handle) const {
   return c->second == (kind == kSecondKindBit) ? c : nullptr;
 }
 
-bool LocateQuote(int handle, uint32_t& quoteRow, uint32_t& serial) {
-  ContextTable& t = Contexts();
-  platform::CSingleLock lock(t.lock);
-  const Context* c = t.Resolve(handle);
-  if (!c || c->second) return false;
-  quoteRow = c->quoteRow;
-  serial = c->serial;
-  return true;
+QuoteRow* QuoteRowOf(const Context& c) {
+  QuoteTable& q = Quotes();
+  // Both tables change under the one lock, so the row is the context's; the owner check guards
+  // the invariant rather than a race.
+  if (c.quoteRow >= q.rows.size() || q.rows[c.quoteRow].owner != c.serial) return nullptr;
+  return &q.rows[c.quoteRow];
 }
 
 uint32_t GetQuote(int handle, QuoteValue which) {
@@ -57,20 +55,17 @@ void SetQuote(int handle, QuoteValue which, uint32_t value) {
 
 bool SnapshotByID(const char* id, StockSnapshot& out) {
   if (!id) return false;
-  int handle;
-  {
-    ContextTable& t = Contexts();
-    platform::CSingleLock lock(t.lock);
-    auto it = t.byId.find(std::string_view(id));
-    if (it == t.byId.end()) return false;
-    const Context* c = it->second;
-    out.serial = c->serial;
-    out.openTime = c->openTime;
-    out.closeTime = c->closeTime;
-    handle = c->Handle();
-  }
-  out.yst = GetQuote(handle, qYst);
-  out.ystVol = GetQuote(handle, qYstVol);
+  ContextTable& t = Contexts();
+  platform::CSingleLock lock(t.lock);
+  auto it = t.byId.find(std::string_view(id));
+  if (it == t.byId.end()) return false;
+  const Context* c = it->second;
+  out.serial = c->serial;
+  out.openTime = c->openTime;
+  out.closeTime = c->closeTime;
+  const QuoteRow* row = c->second ? nullptr : QuoteRowOf(*c);
+  out.yst = row ? row->v[qYst] : 0;
+  out.ystVol = row ? row->v[qYstVol] : 0;
   return true;
 }
 
@@ -183,14 +178,10 @@ extern "C" {
 void RdmCreateStockContext(unsigned long count) {
   if (count > kMaxStocks) count = kMaxStocks;
   try {
-    {
-      ContextTable& t = Contexts();
-      platform::CSingleLock lock(t.lock);
-      t.rows.reserve(count);
-    }
-    QuoteTable& q = Quotes();
-    platform::CSingleLock lock(q.lock);
-    q.rows.reserve(count);
+    ContextTable& t = Contexts();
+    platform::CSingleLock lock(t.lock);
+    t.rows.reserve(count);
+    Quotes().rows.reserve(count);
   } catch (const std::bad_alloc&) {
   }
 }
@@ -210,60 +201,46 @@ int RdmAddStockContext(const void* record) {
   platform::CSingleLock structure(StructureLock());
   ContextTable& t = Contexts();
   QuoteTable& q = Quotes();
-  {
-    platform::CSingleLock lock(t.lock);
-    if (t.rows.size() >= kMaxStocks) return -1;
-    c->serial = t.nextSerial++;
-    if (t.nextSerial == 0) t.nextSerial = 1;
+  platform::CSingleLock lock(t.lock);
+  if (t.rows.size() >= kMaxStocks) return -1;
+  Context* p = c.get();
+  try {
+    // Room first, so that nothing below can fail half-way.
+    q.rows.reserve(q.rows.size() + 1);
+    t.rows.reserve(t.rows.size() + 1);
+    t.byId.try_emplace(p->id, nullptr);
+    t.byName.try_emplace(p->name, nullptr);
+  } catch (const std::bad_alloc&) {
+    auto drop = [](auto& map, const std::string& key) {
+      auto it = map.find(key);
+      if (it != map.end() && it->second == nullptr) map.erase(it);
+    };
+    drop(t.byId, p->id);
+    drop(t.byName, p->name);
+    return -1;
   }
-  quote.owner = c->serial;
-  {
-    platform::CSingleLock lock(q.lock);
-    try {
-      q.rows.push_back(quote);
-    } catch (const std::bad_alloc&) {
-      return -1;
-    }
-    c->quoteRow = static_cast<uint32_t>(q.rows.size() - 1);
-  }
-  const uint32_t serial = c->serial;
-  int handle = -1;
-  {
-    platform::CSingleLock lock(t.lock);
-    Context* p = c.get();
-    p->row = static_cast<uint32_t>(t.rows.size());
-    try {
-      t.rows.push_back(std::move(c));
-      t.byId.try_emplace(p->id, p);
-      t.byName.try_emplace(p->name, p);
-      if (!t.byNo[p->no]) t.byNo[p->no] = p;
-      handle = p->Handle();
-    } catch (const std::bad_alloc&) {
-      // Undo the partial filing; the quote row goes below.
-      auto drop = [p](auto& map, const std::string& key) {
-        auto it = map.find(key);
-        if (it != map.end() && it->second == p) map.erase(it);
-      };
-      drop(t.byId, p->id);
-      drop(t.byName, p->name);
-      if (!t.rows.empty() && t.rows.back().get() == p) t.rows.pop_back();
-    }
-  }
-  if (handle < 0) {
-    platform::CSingleLock lock(q.lock);
-    if (!q.rows.empty() && q.rows.back().owner == serial) q.rows.pop_back();
-  }
-  return handle;
+  p->serial = t.nextSerial++;
+  if (t.nextSerial == 0) t.nextSerial = 1;
+  quote.owner = p->serial;
+  p->quoteRow = static_cast<uint32_t>(q.rows.size());
+  p->row = static_cast<uint32_t>(t.rows.size());
+  q.rows.push_back(quote);
+  t.rows.push_back(std::move(c));
+  // try_emplace above made the entries; a null one is new and names this context.
+  if (!t.byId[p->id]) t.byId[p->id] = p;
+  if (!t.byName[p->name]) t.byName[p->name] = p;
+  if (!t.byNo[p->no]) t.byNo[p->no] = p;
+  return p->Handle();
 }
 
 void RdmDelStockContext(const char* id) {
   if (!id) return;
   platform::CSingleLock structure(StructureLock());
   ContextTable& t = Contexts();
-  uint32_t quoteRow = 0, serial = 0;
   std::string code;
   {
     platform::CSingleLock lock(t.lock);
+    uint32_t quoteRow = 0, serial = 0;
     auto it = t.byId.find(std::string_view(id));
     if (it == t.byId.end()) return;
     std::unique_ptr<Context> gone = std::move(t.rows[it->second->row]);
@@ -287,10 +264,7 @@ void RdmDelStockContext(const char* id) {
           break;
         }
     }
-  }
-  {
     QuoteTable& q = Quotes();
-    platform::CSingleLock lock(q.lock);
     if (quoteRow < q.rows.size() && q.rows[quoteRow].owner == serial)
       q.rows.erase(q.rows.begin() + static_cast<std::ptrdiff_t>(quoteRow));
   }
@@ -331,11 +305,7 @@ void RdmClearStockContext() {
     t.byName.clear();
     std::fill(t.byNo.begin(), t.byNo.end(), nullptr);
     t.rows.clear();
-  }
-  {
-    QuoteTable& q = Quotes();
-    platform::CSingleLock lock(q.lock);
-    q.rows.clear();
+    Quotes().rows.clear();
   }
   quarry::detail::ClearTapes();
 }
@@ -345,9 +315,9 @@ void RdmZeroStockTradeQuote(int handle) {
   if (!WithContext(handle, [&](Context& c) {
         c.intraday.reset();
         code = c.id;
+        if (QuoteRow* row = c.second ? nullptr : QuoteRowOf(c)) std::fill(std::begin(row->v), std::end(row->v), 0u);
       }))
     return;
-  WithQuoteRow(handle, [](QuoteRow& row) { std::fill(std::begin(row.v), std::end(row.v), 0u); });
   quarry::detail::DropTape(code);
 }
 

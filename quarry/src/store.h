@@ -1,16 +1,18 @@
 // The process-wide quote store inside the library: the context table, the quote table and the
-// per-stock intraday series that live with a context. Each table has its own lock; no code path
-// holds two table locks at once. Adding, deleting and clearing contexts touch both tables one
-// after the other and are serialised by the structure lock, which is taken first and only by them.
+// per-stock intraday series that live with a context. The context table's lock guards the contexts
+// with their quote rows and intraday series: one lock, so that a stock's context and quote are
+// always found and changed together (a row read or a record's write is one consistent step, and
+// a quote row found through its context is always that stock's). Adding, deleting and clearing
+// contexts are also serialised by the structure lock, which is taken first and only by them.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/critical_section.h"
+#include "quarry/stock_row.h"
 #include "str_map.h"
 
 namespace quarry::store {
@@ -23,16 +25,9 @@ inline constexpr size_t kMaxGroupRows = 1440;
 inline constexpr size_t kMaxVolDetail = 65536;
 
 // Positions of the values in a quote row, in the order the row is built from a quote record.
-enum QuoteValue : uint8_t {
-  qBid, qAsked, qLast, qVol, qSingleVol, qAmt, qOpen, qHigh, qLow, qUpStop, qDnStop,
-  qFirstOptmBidVol, qFirstOptmAskedVol, qInVol, qOutVol, qFixVol, qYst, qYstVol,
-  qOptmBid = 18, qOptmAsked = 27, qOptmBidVol = 36, qOptmAskedVol = 45,
-  qBidRec = 54, qBidVol, qAskedRec, qAskedVol, qLastBuyRec, qLastSellRec, qLastTime,
-  qOddLotTime, qOddLotVol, qOddLotLast, qOddLotBid, qOddLotAsked, qAvgBid, qAvgAsked,
-  qVirtualLast, qVirtualVol, qVirtualBidVol, qVirtualAskedVol, qVirtualLastTime,
-  qCurrencyShare, qShare, q5MAVol,
-  kQuoteValues
-};
+using QuoteValue = ::quarry::QuoteField;
+using enum ::quarry::QuoteField;
+inline constexpr size_t kQuoteValues = ::quarry::kQuoteFields;
 static_assert(kQuoteValues == 76);
 
 struct QuoteRow {
@@ -99,8 +94,8 @@ struct ContextTable {
   Context* Resolve(int handle) const;
 };
 
+// Guarded by the context table's lock.
 struct QuoteTable {
-  platform::CCriticalSection lock;
   std::vector<QuoteRow> rows;
 };
 
@@ -108,34 +103,26 @@ ContextTable& Contexts();
 QuoteTable& Quotes();
 platform::CCriticalSection& StructureLock();
 
-// Where the quote of an ordinary stock's handle is: its quote row and the serial that row must
-// carry. False for an unknown handle or a stock of the second kind. Takes the context lock.
-bool LocateQuote(int handle, uint32_t& quoteRow, uint32_t& serial);
+// The quote row of an ordinary stock's context, or null; the caller holds the context lock.
+QuoteRow* QuoteRowOf(const Context& c);
 
-// Runs f(QuoteRow&) under the quote lock on the quote row of an ordinary stock's handle; false
-// (f not run) for an unknown handle or a stock of the second kind. While a delete is moving rows
-// the row found may belong to another stock for a moment: the serial check sees it and looks
-// again.
+// Runs f(QuoteRow&) under the context lock on the quote row of an ordinary stock's handle; false
+// (f not run) for an unknown handle or a stock of the second kind.
 template <class F>
 bool WithQuoteRow(int handle, F&& f) {
-  for (int attempt = 0; attempt < 10000; ++attempt) {
-    uint32_t q = 0, serial = 0;
-    if (!LocateQuote(handle, q, serial)) return false;
-    QuoteTable& t = Quotes();
-    platform::CSingleLock lock(t.lock);
-    if (q < t.rows.size() && t.rows[q].owner == serial) {
-      f(t.rows[q]);
-      return true;
-    }
-    std::this_thread::yield();
-  }
-  return false;
+  ContextTable& t = Contexts();
+  platform::CSingleLock lock(t.lock);
+  const Context* c = t.Resolve(handle);
+  QuoteRow* row = c && !c->second ? QuoteRowOf(*c) : nullptr;
+  if (!row) return false;
+  f(*row);
+  return true;
 }
 // Reads or writes one value; 0 / nothing for an unknown handle.
 uint32_t GetQuote(int handle, QuoteValue which);
 void SetQuote(int handle, QuoteValue which, uint32_t value);
 
-// What a merge needs to know of a stock, taken under the context and quote locks one at a time.
+// What a merge needs to know of a stock, taken under the context lock.
 struct StockSnapshot {
   uint32_t serial = 0;
   int openTime = 0, closeTime = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,14 +27,23 @@ TEST_F(ConcurrencyTest, WriterAndReaderShareTheStore) {
 
   std::atomic<bool> done{false};
   std::atomic<long> rounds{0};
+  std::atomic<long> reads{0};
   std::thread writer([&] {
+    // Start once the reader is reading, so that the two overlap.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (reads.load() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     std::vector<unsigned char> tape(24);
     for (int round = 0; round < 300; ++round) {
       for (int i = 0; i < kStocks; ++i) {
         const int h = RdmGetStockCtxByNo(uint16_t(i + 1));
-        // Every stock keeps last == 2 * high, so a reader can check it saw one stock's row.
-        RdmSetStockHigh(h, round * 1000 + i);
-        RdmSetStockLast(h, 2L * (round * 1000 + i));
+        // Every stock keeps last == 2 * high, written together, so a reader can check that it
+        // never sees half of a write.
+        {
+          quarry::StockWriter w(h);
+          w.Set(quarry::qHigh, uint32_t(round * 1000 + i));
+          w.Set(quarry::qLast, 2u * uint32_t(round * 1000 + i));
+        }
+        RdmSetStockOpen(h, round);
         RdmSetGroupExecVolAtIndex(h, round % 300, round);
         RdmSetBidVolDetailAtIndex(h, round % 50, round);
       }
@@ -53,7 +63,8 @@ TEST_F(ConcurrencyTest, WriterAndReaderShareTheStore) {
     done = true;
   });
 
-  long reads = 0;
+  long torn = 0;
+  quarry::StockRow stock;
   while (!done) {
     for (int row = 0; row < kStocks; ++row) {
       const int h = RdmGetStockCtxByIter(row);
@@ -63,7 +74,7 @@ TEST_F(ConcurrencyTest, WriterAndReaderShareTheStore) {
         EXPECT_EQ(size, 8u);
         EXPECT_EQ(id[0], 'S');
       }
-      EXPECT_GE(RdmGetStockHigh(h), 0);
+      if (quarry::ReadStockRow(h, stock) && stock[quarry::qLast] != 2 * stock[quarry::qHigh]) ++torn;
       RdmGetGroupExecVolAtIndex(h, 5);
       RdmGetGroupInfoCount(h);
       RdmGetBidVolDetailAtIndex(h, 3);
@@ -77,8 +88,9 @@ TEST_F(ConcurrencyTest, WriterAndReaderShareTheStore) {
     RdmGetCountOfStkNews(Code(0).c_str());
   }
   writer.join();
+  EXPECT_EQ(torn, 0) << "rows read while the writer ran that mixed two writes";
   EXPECT_EQ(rounds.load(), 299);
-  EXPECT_GT(reads, 0);
+  EXPECT_GT(reads.load(), 0);
   EXPECT_EQ(RdmGetStockCount(), unsigned(kStocks));
   EXPECT_EQ(RdmGetNewsCount(), 300u);
   // After the writer: every stock's last is twice its high, as written together.

@@ -1,16 +1,47 @@
 #include "rivezd/accounts.h"
 
+#include <cstdlib>
+#include <strings.h>
+
 #include "platform/profile.h"
 
 namespace rivezd {
+namespace {
+constexpr size_t kMaxAdmittedPerUser = 16;
+
+std::optional<int> ParseCode(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (*end != '\0' || v < -999999 || v > 999999) return std::nullopt;
+  return static_cast<int>(v);
+}
+}  // namespace
 
 bool Accounts::Parse(std::string_view text) {
   platform::CIniFile ini;
   ini.Parse(text);
   std::lock_guard<std::mutex> lock(mutex_);
   accounts_.clear();
-  for (auto& [user, password] : ini.Entries("accounts"))
-    if (!user.empty()) accounts_.emplace(user, password);
+  admitted_.clear();
+  for (auto& [user, password] : ini.Entries("accounts")) {
+    if (user.empty() || accounts_.count(user)) continue;
+    AccountInfo a;
+    a.user = user;
+    a.password = password;
+    const std::string section = "account " + user;
+    std::string v;
+    if (ini.Get(section, "code", v)) a.code = ParseCode(v);
+    ini.Get(section, "name", a.name);
+    ini.Get(section, "enddate", a.endDate);
+    ini.Get(section, "grade", a.grade);
+    ini.Get(section, "pclass", a.productClass);
+    ini.Get(section, "news", a.news);
+    ini.Get(section, "exchange", a.exchange);
+    if (ini.Get(section, "delay", v)) a.delaySeconds = std::max(0.0, std::min(3600.0, std::strtod(v.c_str(), nullptr)));
+    if (ini.Get(section, "guest", v)) a.guest = v == "1";
+    accounts_.emplace(user, std::move(a));
+  }
   return !accounts_.empty();
 }
 
@@ -32,21 +63,50 @@ size_t Accounts::size() const {
   return accounts_.size();
 }
 
+const AccountInfo* Accounts::FindLocked(std::string_view user) const {
+  auto it = accounts_.find(user);
+  if (it != accounts_.end()) return &it->second;
+  for (const auto& [name, a] : accounts_)
+    if (a.guest && name.size() == user.size() && ::strncasecmp(name.data(), user.data(), user.size()) == 0) return &a;
+  return nullptr;
+}
+
+std::optional<AccountInfo> Accounts::Find(std::string_view user) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const AccountInfo* a = FindLocked(user);
+  if (!a) return std::nullopt;
+  return *a;
+}
+
 Accounts::Check Accounts::ChangePassword(std::string_view user, std::string_view oldPassword,
                                          std::string_view newPassword) {
   std::lock_guard<std::mutex> lock(mutex_);
   auto it = accounts_.find(user);
   if (it == accounts_.end()) return Check::kUnknownUser;
-  if (it->second != oldPassword) return Check::kWrongPassword;
-  it->second = std::string(newPassword);
+  if (it->second.password != oldPassword) return Check::kWrongPassword;
+  it->second.password = std::string(newPassword);
+  if (it->second.code == -5) it->second.code.reset();
   return Check::kOk;
+}
+
+void Accounts::Admit(std::string_view user, std::string_view secret) {
+  if (user.empty() || secret.empty()) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto range = admitted_.equal_range(user);
+  for (auto it = range.first; it != range.second; ++it)
+    if (it->second == secret) return;
+  if (static_cast<size_t>(std::distance(range.first, range.second)) >= kMaxAdmittedPerUser) admitted_.erase(range.first);
+  admitted_.emplace(std::string(user), std::string(secret));
 }
 
 Accounts::Check Accounts::Verify(std::string_view user, std::string_view password) const {
   std::lock_guard<std::mutex> lock(mutex_);
+  auto range = admitted_.equal_range(user);
+  for (auto it = range.first; it != range.second; ++it)
+    if (it->second == password) return Check::kOk;
   auto it = accounts_.find(user);
-  if (it == accounts_.end()) return Check::kUnknownUser;
-  return it->second == password ? Check::kOk : Check::kWrongPassword;
+  if (it == accounts_.end()) return range.first != range.second ? Check::kWrongPassword : Check::kUnknownUser;
+  return it->second.password == password ? Check::kOk : Check::kWrongPassword;
 }
 
 }  // namespace rivezd

@@ -98,6 +98,7 @@ void Connection::Dispatch() {
       if (reply.after == Reply::After::kBecomeFeed) {
         // The steps since the quotes of the reply, then the date, time and status of now.
         feedId_ = reply.feedId;
+        feedUser_ = session_.user;  // the worker is done with the session
         server_.OnFeed(self);
         const std::vector<uint8_t> kept = server_.feeds.Attach(feedId_);
         QueuePackets(kept.data(), kept.size() / kPacketSize);

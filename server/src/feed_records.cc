@@ -200,4 +200,24 @@ void EncodeAlertFrame(uint8_t* f, uint16_t no, int sec, uint32_t price, uint8_t 
   std::memcpy(f + 23, code.data(), std::min<size_t>(code.size(), 12));
 }
 
+void EncodeLongText(std::vector<uint8_t>& out, const char code[6], const uint8_t* text, size_t length) {
+  constexpr size_t kPiece = 18, kTextAt = 18;
+  length = std::min<size_t>(length, 0xFFFF);
+  auto frame = [&out](char letter) {
+    out.resize(out.size() + kBigFrameSize, 0);
+    uint8_t* f = out.data() + out.size() - kBigFrameSize;
+    f[0] = static_cast<uint8_t>(letter);
+    return f;
+  };
+  uint8_t* start = frame('F');
+  std::memcpy(start + 1, code, 6);
+  start[18] = '0';
+  rivez::Store16(start + 19, static_cast<uint16_t>(length));
+  for (size_t at = 0; at < length; at += kPiece) {
+    uint8_t* piece = frame('f');
+    std::memcpy(piece + kTextAt, text + at, std::min(kPiece, length - at));
+  }
+  frame('F')[18] = '9';
+}
+
 }  // namespace rivezd

@@ -35,11 +35,15 @@ int main(int argc, char** argv) {
   CLI::App app{"rivezd: a simulated Shanghai/Shenzhen market behind a RIVEZ quote server"};
   rivezd::ServerOptions options;
   options.handleSignals = true;
-  std::string multicast, start = "09:25:00", date, universePath, accountsPath;
+  std::string multicast, start = "09:25:00", date, universePath, accountsPath, versionPath;
   size_t stocks = 0;
   uint64_t seed = 20240614;
   app.add_option("--listen", options.listen, "address to listen on")->capture_default_str();
   app.add_option("--port", options.port, "TCP port (0: any free port)")->capture_default_str();
+  app.add_option("--http-port", options.httpPort, "web login port (0: any free port, -1: no web login)")
+      ->capture_default_str()
+      ->check(CLI::Range(-1, 65535));
+  app.add_option("--version-file", versionPath, "version record served as /kavweb/version.inf instead of the shipped one");
   app.add_option("--multicast", multicast, "also send the feed to GROUP:PORT (loopback only, TTL 0)");
   app.add_option("--stocks", stocks, "add generated stocks up to N stocks (at most 5000)");
   app.add_option("--seed", seed, "seed of the simulated market")->capture_default_str();
@@ -49,7 +53,7 @@ int main(int argc, char** argv) {
       ->check(CLI::NonNegativeNumber);
   app.add_option("--date", date, "trade date YYYYMMDD (default: today, or the last weekday)");
   app.add_option("--universe", universePath, "universe file instead of the shipped one");
-  app.add_option("--accounts", accountsPath, "accounts file (ini, [accounts] user=password; default demo/demo)");
+  app.add_option("--accounts", accountsPath, "accounts file instead of the shipped one (ini, see share/simulator/accounts.ini)");
   app.add_option("--record", options.recordPath, "write the real-time stream sent to FILE");
   app.add_option("--replay", options.replayPath, "send a recorded stream instead of the model's");
   app.add_option("--dump", options.dumpPath, "write a JSON state snapshot to FILE on SIGUSR1");
@@ -89,6 +93,12 @@ int main(int argc, char** argv) {
     accounts.Parse(rivezd::ShippedAccounts());
   }
 
+  if (!versionPath.empty()) {
+    if (!platform::ReadFile(versionPath, options.versionRecord)) return Fail("cannot read " + versionPath);
+  } else {
+    options.versionRecord = std::string(rivezd::ShippedVersionRecord());
+  }
+
   rivezd::MarketOptions marketOptions;
   marketOptions.seed = seed;
   if (!date.empty()) {
@@ -102,6 +112,7 @@ int main(int argc, char** argv) {
   std::printf("rivezd listening on %s:%u: %zu securities, date %u, start %s, speed %g%s%s\n", options.listen.c_str(),
               server.port(), universe.securities.size(), rivezd::Yyyymmdd(market.date()), start.c_str(), options.speed,
               options.multicastGroup.empty() ? "" : ", multicast ", options.multicastGroup.empty() ? "" : multicast.c_str());
+  if (server.httpPort() != 0) std::printf("rivezd web login on %s:%u\n", options.listen.c_str(), server.httpPort());
   std::fflush(stdout);
   server.Wait();
   server.Stop();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <future>
 #include <optional>
 #include <time.h>
@@ -25,6 +26,7 @@ constexpr size_t kMaxConnections = 4096;
 
 Server::Impl::Impl(Market& m, Accounts& accounts, ServerOptions o)
     : market(m),
+      accounts(accounts),
       dispatcher(MarketAccess{m, marketMutex}, accounts, feeds),
       options(std::move(o)),
       workers(std::max<size_t>(1, options.workers)),
@@ -54,6 +56,22 @@ std::vector<uint8_t> Server::Impl::HelloPackets() {
   std::vector<uint8_t> out;
   PackRecords(records, nullptr, out);
   return out;
+}
+
+void Server::Impl::SendLoginNotice(const rivez::LoginNotice& notice) {
+  uint8_t text[rivez::login_notice::kTextSize];
+  rivez::EncodeLoginNoticeText(notice, text);
+  std::vector<uint8_t> frames;
+  EncodeLongText(frames, rivez::login_notice::kCode, text, sizeof text);
+  FeedRecords records;
+  for (size_t at = 0; at < frames.size(); at += kBigFrameSize)
+    std::memcpy(AddFrame(records, 0), frames.data() + at, kBigFrameSize);
+  auto packets = std::make_shared<std::vector<uint8_t>>();
+  PackRecords(records, nullptr, *packets);
+  asio::post(io, [this, packets, account = notice.account] {
+    for (const auto& c : feedConnections)
+      if (!c->closed() && c->feedUser() == account) c->QueuePackets(packets->data(), packets->size() / kPacketSize);
+  });
 }
 
 void Server::Impl::OnFeed(const std::shared_ptr<Connection>& c) { feedConnections.push_back(c); }
@@ -409,6 +427,16 @@ bool Server::Start(std::string& error) {
     s.signals.add(SIGUSR2);
     s.HandleSignals();
   }
+  if (s.options.httpPort >= 0) {
+    if (s.options.httpPort > 65535) {
+      error = "the web login port is out of range";
+      return false;
+    }
+    s.web = std::make_unique<WebServer>(s.accounts, s.options.versionRecord,
+                                         [&s](const rivez::LoginNotice& notice) { s.SendLoginNotice(notice); });
+    if (!s.web->Start(s.options.listen, static_cast<uint16_t>(s.options.httpPort), error)) return false;
+    httpPort_ = s.web->port();
+  }
   s.Accept();
   s.ScheduleTick(std::chrono::milliseconds(0));
   s.ioThread = std::thread([&s] {
@@ -426,6 +454,7 @@ bool Server::Start(std::string& error) {
 
 void Server::Stop() {
   Impl& s = *impl_;
+  if (s.web) s.web->Stop();  // before the I/O thread: a login notice posts to it
   if (s.ioThread.joinable()) {
     asio::post(s.io, [&s] { s.Shutdown(); });
     s.ioThread.join();

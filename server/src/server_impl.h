@@ -18,6 +18,7 @@
 #include "rivezd/feed_registry.h"
 #include "rivezd/recording.h"
 #include "rivezd/server.h"
+#include "rivezd/web_server.h"
 
 namespace rivezd {
 
@@ -32,8 +33,11 @@ class Server::Impl {
   void OnFeed(const std::shared_ptr<Connection>& c);
   // The records that greet a new feed, packed.
   std::vector<uint8_t> HelloPackets();
+  // Sends the login notice to the TCP feeds of its account (any thread).
+  void SendLoginNotice(const rivez::LoginNotice& notice);
 
   Market& market;
+  Accounts& accounts;
   std::shared_mutex marketMutex;
   FeedRegistry feeds;
   Dispatcher dispatcher;
@@ -49,6 +53,7 @@ class Server::Impl {
   std::thread ioThread;
   std::atomic<bool> stopped{false};
   std::atomic<uint64_t> requests{0};
+  std::unique_ptr<WebServer> web;
 
   // I/O thread only.
   std::set<std::shared_ptr<Connection>> connections;
@@ -100,6 +105,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void QueuePackets(const uint8_t* packets, size_t count);
   size_t backlog() const { return pending_.size() + writing_.size(); }
   uint32_t feedId() const { return feedId_; }
+  const std::string& feedUser() const { return feedUser_; }  // the account a feed logged in with
   uint32_t lastSequence() const { return sequence_.last(); }
   std::string peer() const { return peer_; }
   bool closed() const { return closed_; }
@@ -128,6 +134,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   bool readAfterFlush_ = false;  // the next request is read once the replies have gone out
   bool closed_ = false;
   uint32_t feedId_ = 0;
+  std::string feedUser_;
   Sequencer sequence_;
 };
 

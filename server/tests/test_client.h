@@ -104,15 +104,16 @@ class Client {
     return Reply();
   }
   // Logs in and registers for the codes given (none: everything); returns the quote reply.
-  std::optional<ClientReply> EnterFeed(const std::vector<std::string>& codes = {}) {
-    auto log = Ask(rivez::kActionLog, {}, 0, "demo", "demo");
+  std::optional<ClientReply> EnterFeed(const std::vector<std::string>& codes = {}, const char* user = "demo",
+                                       const char* password = "demo") {
+    auto log = Ask(rivez::kActionLog, {}, 0, user, password);
     if (!log || log->status != 0) return std::nullopt;
     tagRIVEZ_STKQUOHDR h;
     h.count1 = static_cast<uint16_t>(codes.size());
     std::vector<uint8_t> p(rivez::kStkQuoHdrSize + rivez::kStkFidIdSize * codes.size());
     rivez::EncodeStkQuoHdr(h, p.data());
     for (size_t i = 0; i < codes.size(); ++i) std::memcpy(p.data() + 20 + 20 * i, codes[i].data(), codes[i].size());
-    return Ask(rivez::kRtStkQuo, p, 0, "demo", "demo");
+    return Ask(rivez::kRtStkQuo, p, 0, user, password);
   }
   bool Packet(uint8_t* packet, std::chrono::milliseconds deadline = std::chrono::seconds(20)) {
     return Read(packet, rivez::kRtPacketSize, deadline);

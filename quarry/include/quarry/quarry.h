@@ -12,5 +12,6 @@
 #include "quarry/records.h"
 #include "quarry/stock_dir.h"
 #include "quarry/stock_files.h"
+#include "quarry/stock_row.h"
 #include "quarry/stock_table.h"
 #include "quarry/tape_store.h"

@@ -15,10 +15,11 @@
 // Quote values are unsigned 32-bit as the server sends them; getters return them as (non-negative)
 // long, setters keep the low 32 bits. An unknown handle reads 0 and writes nothing.
 //
-// Locking: the context table, the quote table, the trade status with the market states and the
+// Locking: the stock contexts with their quotes, the trade status with the market states and the
 // announcement, and the trade date/time with the server parameters each have their own lock;
 // every call takes them one at a time, never two together. A single getter sees one consistent
-// value; several getters in a row may mix two updates. Adding, deleting and clearing contexts are
+// value; several getters in a row may mix two updates: quarry/stock_row.h reads a whole stock at
+// once, and writes several fields of it together. Adding, deleting and clearing contexts are
 // serialised among themselves by one more lock, taken before any table lock.
 #pragma once
 #include "quarry/export.h"

@@ -1,12 +1,33 @@
-// Accounts the simulator accepts: an ini file whose [accounts] section holds one
-// "user=password" line per account (share/simulator/accounts.ini: demo=demo). Thread-safe.
+// Accounts the simulator accepts, from an ini file (share/simulator/accounts.ini):
+//
+//   [accounts]              one "user=password" line per account
+//   demo=demo
+//   [account expired]       optional details of one account, all keys optional:
+//   code=-3                 what the web login answers once user and password match (empty: a
+//                           fresh login number > 0 for each login)
+//   name= enddate= grade= pclass= news= exchange=   fields of the web login's reply
+//   delay=20                seconds the web login waits before it answers
+//   guest=1                 any password; the client then calls itself user + the code as six digits
+//
+// A web login admits the credentials its client then gives the quote port (the account with
+// the source text, and with the server password of the reply); Verify accepts those as well as
+// the account's password. Thread-safe.
 #pragma once
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace rivezd {
+
+struct AccountInfo {
+  std::string user, password;
+  std::optional<int> code;  // web login answer after a matching password; none: a login number
+  std::string name, endDate, grade, productClass, news, exchange;
+  double delaySeconds = 0;
+  bool guest = false;
+};
 
 class Accounts {
  public:
@@ -15,13 +36,20 @@ class Accounts {
   bool Load(const std::string& path, std::string& error);
   bool Parse(std::string_view text);
   Check Verify(std::string_view user, std::string_view password) const;
-  // Changes a password (kept in memory only); the old one must match.
+  // The account of a user name (guest accounts match in any letter case).
+  std::optional<AccountInfo> Find(std::string_view user) const;
+  // Changes a password (kept in memory only); the old one must match. An account that had to
+  // change its password at first login (code -5) is a registered one afterwards.
   Check ChangePassword(std::string_view user, std::string_view oldPassword, std::string_view newPassword);
+  // Lets `user` in with `secret` from now on (the credentials a web login hands out).
+  void Admit(std::string_view user, std::string_view secret);
   size_t size() const;
 
  private:
+  const AccountInfo* FindLocked(std::string_view user) const;
   mutable std::mutex mutex_;
-  std::map<std::string, std::string, std::less<>> accounts_;
+  std::map<std::string, AccountInfo, std::less<>> accounts_;
+  std::multimap<std::string, std::string, std::less<>> admitted_;
 };
 
 }  // namespace rivezd

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace rivezd {
 
@@ -69,5 +70,11 @@ void EncodeQueueFrame(uint8_t* f, uint16_t no, bool ask, uint8_t wanted, uint8_t
 // 'V': large-order alert: time, price, tick type, volume, bid and ask, the code as text.
 void EncodeAlertFrame(uint8_t* f, uint16_t no, int sec, uint32_t price, uint8_t type, uint32_t volume,
                       uint32_t bid, uint32_t ask, std::string_view code);
+
+// A long text of the second form: an 'F' start frame whose bytes 1-6 hold `code` (the first six
+// bytes of the block header the client assembles), byte 18 '0' and bytes 19-20 the length, then
+// 'f' frames with 18 bytes of text each from byte 18, then an 'F' end frame (byte 18 '9').
+// Appends the 36-byte frames to out; texts longer than 65,535 bytes are cut.
+void EncodeLongText(std::vector<uint8_t>& out, const char code[6], const uint8_t* text, size_t length);
 
 }  // namespace rivezd

@@ -1,5 +1,6 @@
 // The network side of rivezd on standalone Asio: a TCP listener for requests and feeds (and
-// gateway requests on the same port, told apart by their first byte), the market clock, the
+// gateway requests on the same port, told apart by their first byte), the web login over HTTP
+// on its own port (web_server.h; a login notice goes to the account's TCP feeds), the market clock, the
 // distribution of each simulated second's records to every feed, the multicast stream, the
 // recording or replay, and the state dump.
 //
@@ -31,6 +32,8 @@ namespace rivezd {
 struct ServerOptions {
   std::string listen = "127.0.0.1";
   uint16_t port = 7400;            // 0: any free port (see Server::port)
+  int httpPort = 0;                // the web login's port: 0 any free port (Server::httpPort), -1 none
+  std::string versionRecord;       // served as /kavweb/version.inf
   std::string multicastGroup;      // empty: no multicast
   uint16_t multicastPort = 0;
   int start = kDefaultStart;       // simulated start time, seconds after midnight
@@ -68,6 +71,7 @@ class Server {
   // Binds and starts the threads (catching the market up to the start time first).
   bool Start(std::string& error);
   uint16_t port() const { return port_; }
+  uint16_t httpPort() const { return httpPort_; }  // 0: no web login
   // Stops the threads and closes every connection; safe from any thread, idempotent.
   void Stop();
   // Blocks until Stop (or a stop signal).
@@ -84,6 +88,7 @@ class Server {
  private:
   std::unique_ptr<Impl> impl_;
   uint16_t port_ = 0;
+  uint16_t httpPort_ = 0;
 };
 
 }  // namespace rivezd

@@ -59,5 +59,6 @@ const std::vector<std::string>& Industries();
 // The shipped universe and demo accounts (share/simulator), compiled into the program.
 std::string_view ShippedUniverse();
 std::string_view ShippedAccounts();
+std::string_view ShippedVersionRecord();
 
 }  // namespace rivezd

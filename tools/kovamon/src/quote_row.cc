@@ -4,32 +4,24 @@
 
 namespace kovamon {
 
-namespace {
-std::string Text(int (*getter)(int, char*, unsigned long*), int handle) {
-  char buf[64] = {};
-  unsigned long size = sizeof buf;
-  if (!getter(handle, buf, &size)) return "";
-  return buf;
-}
-}  // namespace
-
 QuoteRow ReadRowAt(int handle) {
   QuoteRow r;
-  r.code = Text(&RdmGetStockID, handle);
-  if (r.code.empty()) return r;
+  quarry::StockRow row;  // one consistent copy of the stock, under the store's lock
+  if (!quarry::ReadStockRow(handle, row) || !row.code[0]) return r;
+  r.code = row.code;
   r.known = true;
-  r.name = Text(&RdmGetStockName, handle);
-  r.decimals = RdmGetStockDeciPoint(handle);
-  r.last = RdmGetStockLast(handle);
-  r.yst = RdmGetStockYst(handle);
-  r.change = r.last ? r.last - r.yst : 0;
-  r.high = RdmGetStockHigh(handle);
-  r.low = RdmGetStockLow(handle);
-  r.bid = RdmGetStockBid(handle);
-  r.ask = RdmGetStockAsked(handle);
-  r.volume = RdmGetStockVol(handle);
-  r.amount = RdmGetStockAmt(handle);
-  r.time = RdmGetStockLastTime(handle);
+  r.name = row.name;
+  r.decimals = row.decimals;
+  r.last = row[quarry::qLast];
+  r.yst = row[quarry::qYst];
+  r.change = row.Change();
+  r.high = row[quarry::qHigh];
+  r.low = row[quarry::qLow];
+  r.bid = row[quarry::qBid];
+  r.ask = row[quarry::qAsked];
+  r.volume = row[quarry::qVol];
+  r.amount = row[quarry::qAmt];
+  r.time = row[quarry::qLastTime];
   return r;
 }
 
