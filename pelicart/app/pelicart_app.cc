@@ -1,5 +1,6 @@
 #include "pelicart_app.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -7,6 +8,7 @@
 
 #include "kova/kova.h"
 #include "platform/home.h"
+#include "shell/account_menu.h"
 #include "shell/announcement_box.h"
 #include "shell/background.h"
 #include "shell/change_password_box.h"
@@ -26,6 +28,12 @@ namespace {
 // The login box was cancelled while its download still talks to the server: the thread cannot be
 // stopped inside a library call, and the program ends anyway, so it ends here.
 [[noreturn]] void EndWithWorkerRunning() { std::_Exit(EXIT_FAILURE); }
+
+void Tell(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text) {
+  QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
+  box.button(QMessageBox::Ok)->setText(Tr("SYSTEM", "IDOK", "确定"));
+  box.exec();
+}
 }  // namespace
 
 PelicartApp::PelicartApp(QApplication& qt) : qt_(qt) {}
@@ -76,6 +84,7 @@ int PelicartApp::Run() {
   frame_ = std::make_unique<pelicart::CMainFrame>(&queue_);
   frame_->setWindowTitle(caption_);
   connect(frame_.get(), &pelicart::CMainFrame::relogin, this, &PelicartApp::OnRelogin);
+  if (frame_->systemMenu()) AddAccountActions(frame_->systemMenu(), frame_.get());
   front_ = frame_.get();
   frame_->showMaximized();
   frame_->RestoreLastLayout();
@@ -123,16 +132,16 @@ void PelicartApp::CheckVersion() {
       this, [url] { return pelicart::CurlFetch(url, pelicart::config::LoginTimeoutSeconds()); },
       [this, installed](pelicart::FetchResult got) {
         if (frame_ && got.answered && pelicart::VersionOutdated(installed, got.body))
-          QMessageBox::information(frame_.get(), caption_,
-                                   Tr("SYSTEM", "CHKVERSIONMSG1", "您使用的版本已经过时，请更新到最新版本！"));
+          Tell(frame_.get(), QMessageBox::Information, caption_,
+               Tr("SYSTEM", "CHKVERSIONMSG1", "您使用的版本已经过时，请更新到最新版本！"));
         FirstLoginPasswordChange();
       });
 }
 
 void PelicartApp::FirstLoginPasswordChange() {
   if (!frame_ || pelicart::User().loginCode != -5) return;
-  QMessageBox::warning(frame_.get(), caption_,
-                       Tr("IDD_PROGRESSBOX", "LOGIN_WEB_STATUS_PWD_FIRST", "首次登录，请先修改密码！"));
+  Tell(frame_.get(), QMessageBox::Warning, caption_,
+       Tr("IDD_PROGRESSBOX", "LOGIN_WEB_STATUS_PWD_FIRST", "首次登录，请先修改密码！"));
   ChangePasswordBox box(caption_, true, frame_.get());
   box.exec();
   frame_->LeaveFeed(pelicart::kFirstPassword);

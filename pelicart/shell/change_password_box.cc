@@ -1,5 +1,6 @@
 #include "change_password_box.h"
 
+#include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -19,6 +20,7 @@ ChangePasswordBox::ChangePasswordBox(const QString& caption, bool firstLogin, QW
   setWindowTitle(Tr("IDD_CHANGE_PWD", "CAPTION", "修改密码"));
   showMessage = [this](QMessageBox::Icon icon, const QString& text) {
     QMessageBox box(icon, caption_, text, QMessageBox::Ok, this);
+    box.button(QMessageBox::Ok)->setText(Tr("SYSTEM", "IDOK", "确定"));
     box.exec();
   };
   code_ = QString::number(QRandomGenerator::global()->bounded(1000, 10000));

@@ -1,5 +1,6 @@
 #include "login_box.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -48,6 +49,7 @@ LoginBox::LoginBox(const QString& caption, KOVANOTIFIER notifier, QWidget* paren
   setWindowTitle(Tr("IDD_PROGRESSBOX", "LOGIN_CAPTION", "用户登录"));
   showMessage = [this](QMessageBox::Icon icon, const QString& text) {
     QMessageBox box(icon, caption_, text, QMessageBox::Ok, this);
+    box.button(QMessageBox::Ok)->setText(Tr("SYSTEM", "IDOK", "确定"));
     box.exec();
   };
   const pelicart::UserInfo& user = pelicart::User();
