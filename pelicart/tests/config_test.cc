@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "platform/home.h"
+#include "platform/profile.h"
 #include "platform_testing/temp_home.h"
 #include "shell/core/language.h"
 
@@ -105,6 +106,25 @@ TEST(Language, LookupFallsBackPerKeyAndFollowsTheChoice) {
   // An edited file is read again.
   WriteConfig("Language.en.ini", "[SYSTEM]\nIDOK=Okay, then\n");
   EXPECT_EQ(LangText("SYSTEM", "IDOK", "确定"), "Okay, then");
+}
+}  // namespace
+}  // namespace pelicart
+
+namespace pelicart {
+namespace {
+TEST(Language, ShippedFilesCoverTheSameKeys) {
+  platform::CIniFile zh, en;
+  ASSERT_TRUE(zh.Load(std::string(PELICART_SHARE_DIR) + "/Config/Language.ini"));
+  ASSERT_TRUE(en.Load(std::string(PELICART_SHARE_DIR) + "/Config/Language.en.ini"));
+  for (const std::string& section : zh.Sections()) {
+    for (const std::string& key : zh.Keys(section)) {
+      std::string value;
+      EXPECT_TRUE(en.Get(section, key, value) && !value.empty()) << section << "/" << key;
+    }
+  }
+  std::string text;
+  ASSERT_TRUE(en.Get("DOWNLOAD_TREAD", "CONNECT_ERR", text));
+  EXPECT_EQ(text.back(), ' ');  // the step name follows after a blank
 }
 }  // namespace
 }  // namespace pelicart
