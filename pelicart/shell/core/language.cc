@@ -10,11 +10,37 @@
 
 namespace pelicart {
 namespace {
-struct Cache {
-  std::mutex m;
-  std::string path;
+// A file's identity for the cache: inode (files are replaced by renaming a new one over them),
+// modification time and size (size -1: missing).
+struct Stamp {
+  ino_t inode = 0;
   struct timespec mtime {};
   off_t size = -1;
+  bool operator==(const Stamp& o) const {
+    return inode == o.inode && size == o.size && mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
+  }
+};
+Stamp StampOf(const std::string& path) {
+  struct stat st {};
+  Stamp s;
+  if (::stat(path.c_str(), &st) == 0) {
+    s.inode = st.st_ino;
+    s.mtime = st.st_mtim;
+    s.size = st.st_size;
+  }
+  return s;
+}
+
+// Texts are looked up at every paint: the language choice and the file are read again only when
+// System.ini or the language file changed.
+struct Cache {
+  std::mutex m;
+  std::string systemPath;
+  Stamp system;
+  Language language = Language::Chinese;
+  bool languageKnown = false;
+  std::string path;
+  Stamp file;
   platform::CIniFile doc;
 };
 
@@ -34,24 +60,31 @@ Language CurrentLanguage() {
 }
 
 bool SetLanguage(Language language) {
-  return config::SystemSet("SYSTEM", "LANGUAGE", language == Language::English ? "en" : "zh");
+  const bool ok = config::SystemSet("SYSTEM", "LANGUAGE", language == Language::English ? "en" : "zh");
+  Cache& c = TheCache();
+  std::lock_guard<std::mutex> lock(c.m);
+  c.languageKnown = false;
+  return ok;
 }
 
 std::string LangText(std::string_view section, std::string_view key, std::string_view fallbackUtf8) {
-  const std::string path = LanguageFilePath(CurrentLanguage());
   Cache& c = TheCache();
   std::lock_guard<std::mutex> lock(c.m);
-  struct stat st {};
-  bool exists = ::stat(path.c_str(), &st) == 0;
-  if (!exists) st = {};
-  off_t size = exists ? st.st_size : -1;
-  if (path != c.path || size != c.size || st.st_mtim.tv_sec != c.mtime.tv_sec ||
-      st.st_mtim.tv_nsec != c.mtime.tv_nsec) {
+  const std::string systemPath = config::SystemIni();
+  const Stamp system = StampOf(systemPath);
+  if (!c.languageKnown || systemPath != c.systemPath || !(system == c.system)) {
+    c.language = CurrentLanguage();
+    c.systemPath = systemPath;
+    c.system = system;
+    c.languageKnown = true;
+  }
+  const std::string path = LanguageFilePath(c.language);
+  const Stamp file = StampOf(path);
+  if (path != c.path || !(file == c.file)) {
     c.doc = platform::CIniFile();
-    if (exists) c.doc.Load(path);
+    if (file.size >= 0) c.doc.Load(path);
     c.path = path;
-    c.mtime = st.st_mtim;
-    c.size = size;
+    c.file = file;
   }
   std::string value;
   if (!c.doc.Get(section, key, value) || value.empty()) return std::string(fallbackUtf8);
