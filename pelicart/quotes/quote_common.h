@@ -1,6 +1,7 @@
 // What the quote views share: the frame they live in, work off the GUI thread, the stocks the
 // open views show, the list's font and the unit texts.
 #pragma once
+#include <QColor>
 #include <QFont>
 #include <QObject>
 #include <QPointer>
@@ -48,6 +49,9 @@ void RenewSubscription(QWidget* from);
 // The quote list's font (Config/PriceField.fnt, else the default face at 10 points).
 QFont ListFont();
 bool SaveListFont(const QFont& font);
+
+// A formatter colour (0xRRGGBB) as a QColor.
+inline QColor ToColor(uint32_t rgb) { return QColor::fromRgb(0xFF000000u | rgb); }
 
 // Text of the views' Language.ini sections.
 QString ViewText(const char* section, const char* key, const char* fallback);
