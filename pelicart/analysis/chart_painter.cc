@@ -175,7 +175,7 @@ void DrawPane(QPainter& p, const ChartModel& m, const PaneData& pane, const Char
   }
 }
 
-void DrawObjects(QPainter& p, const ChartModel& m, const ChartGeometry& g, const QRect& pane, bool mono) {
+void DrawObjects(QPainter& p, const ChartModel& m, const ChartGeometry& g, int decimals, bool mono) {
   p.save();
   p.setClipRect(QRectF(g.pane.left, g.pane.top, g.pane.right - g.pane.left, g.pane.bottom - g.pane.top));
   const QFontMetrics fm(p.font());
@@ -209,7 +209,7 @@ void DrawObjects(QPainter& p, const ChartModel& m, const ChartGeometry& g, const
       const QColor c = Colour(goldColours[k], mono);
       p.setPen(QPen(c, 1));
       p.drawLine(QPointF(x0, y), QPointF(g.pane.right, y));
-      p.drawText(QPointF(x0 + 2, y - 2), QString::number(golds[i].v[1 + k] / 100.0, 'f', 2));
+      p.drawText(QPointF(x0 + 2, y - 2), Num(Unscaled(golds[i].v[1 + k], decimals), 2));
     }
     label(kGold, i, QPointF(x0, g.price.Y(golds[i].v[1]) - fm.height()), Colour(goldColours[0], mono));
   }
@@ -225,7 +225,6 @@ void DrawObjects(QPainter& p, const ChartModel& m, const ChartGeometry& g, const
     const PointF o = g.Point(ganns[i].v[0], ganns[i].v[1]);
     label(kGann, i, QPointF(o.x, o.y), white);
   }
-  (void)pane;
   p.restore();
 }
 
@@ -405,7 +404,7 @@ void PaintChart(QPainter& p, const ChartModel& m, const ChartFrame& f, const Pai
     }
   }
 
-  DrawObjects(p, m, g, price, mono);
+  DrawObjects(p, m, g, info.decimals, mono);
   DrawCross(p, m, f, info);
 }
 
