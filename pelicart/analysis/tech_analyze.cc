@@ -75,7 +75,7 @@ void CTechAnalyze::ShowStock(const QString& code) {
   decimals_ = StockDecimals(c);
   name_ = QString::fromStdString(StockName(c));
   model_.drawingDir = Context().dir;
-  model_.Load(Context().dir, c, Context().period, &StoreSource());
+  OpenTable(c, Context().period);
   model_.LoadDrawings();
   ResetView();
   update();
@@ -95,18 +95,24 @@ void CTechAnalyze::StartFill() {
 
 void CTechAnalyze::Reload() { LoadCurrent(true); }
 
+void CTechAnalyze::OpenTable(const std::string& code, int period) {
+  model_.Load(Context().dir, code, period, &StoreSource());
+  // Day, week and month charts include today's bar while the stock's exchange trades.
+  if (!IsMinutePeriod(model_.Period()) && ExchangeTrading(code) && model_.Combine(StoreSource())) model_.Recompute();
+}
+
 void CTechAnalyze::LoadCurrent(bool keepView) {
   const VisibleRange old = model_.range;
-  model_.Load(Context().dir, model_.Code(), model_.Period(), &StoreSource());
-  if (ExchangeTrading(model_.Code())) model_.Combine(StoreSource()), model_.Recompute();
+  OpenTable(model_.Code(), model_.Period());
   if (keepView && old.n > 0) {
-    model_.range = Follow(old, model_.Count());
-    model_.range.v = FitCount(PlotWidth(ChartArea().size()), model_.step);
-    model_.range = Follow(model_.range, model_.Count());
+    // A view at the last bar moves on to the new last bar; one scrolled back stays where it is.
+    VisibleRange r = old;
+    r.v = FitCount(PlotWidth(ChartArea().size()), model_.step);
+    model_.range = Follow(r, model_.Count());
+    frame_ = LayoutChart(model_, ChartArea());
   } else {
-    Relayout();
+    ResetView();
   }
-  frame_ = LayoutChart(model_, ChartArea());
   update();
 }
 
@@ -127,7 +133,7 @@ void CTechAnalyze::SetPeriod(int period) {
   if (!IsValidPeriod(period)) return;
   model_.SaveDrawings();
   SetContextPeriod(period);
-  model_.Load(Context().dir, model_.Code(), period, &StoreSource());
+  OpenTable(model_.Code(), period);
   model_.LoadDrawings();
   ResetView();
   update();

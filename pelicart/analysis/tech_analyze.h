@@ -93,6 +93,7 @@ class CTechAnalyze : public CUnitView {
   void BuildToolBar();
   void Relayout();
   void ResetView();
+  void OpenTable(const std::string& code, int period);
   void LoadCurrent(bool keepView);
   void StartFill();
   void StepStock(int delta);
