@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "background.h"
+#include "core/config.h"
 #include "core/gateway.h"
 #include "core/login_rules.h"
 #include "core/user_info.h"
@@ -95,13 +96,20 @@ void ChangePasswordBox::Submit() {
         ok_->setEnabled(true);
         emit finishedRequest(reply.status);
         switch (pelicart::ClassifyPasswordStatus(reply.status)) {
-          case pelicart::PasswordChange::Ok:
-            pelicart::User().password = fresh;
+          case pelicart::PasswordChange::Ok: {
+            pelicart::UserInfo& user = pelicart::User();
+            user.password = fresh;
+            // A remembered password of this account would be refused at the next login.
+            std::string remembered;
+            if (pelicart::config::RememberFlag(user.level, user.source) &&
+                pelicart::config::RememberedAccount(user.level, user.source, remembered) && remembered == user.account)
+              pelicart::config::SetRemembered(user.level, user.source, user.account, fresh);
             showMessage(QMessageBox::Information,
                         firstLogin_ ? Tr("IDD_CHANGE_PWD", "STATUS_FIRST_SECCESS", "密码修改成功，请用新密码重新登录！")
                                     : Tr("IDD_CHANGE_PWD", "STATUS_SECCESS", "密码修改成功！"));
             accept();
             return;
+          }
           case pelicart::PasswordChange::Refused:
             showMessage(QMessageBox::Warning, Tr("IDD_CHANGE_PWD", "STATUS_ERR2", "密码修改失败，请检查原密码！"));
             return;

@@ -2,13 +2,16 @@
 // the real HTTP client, the login box through the download to an accepted box, and a second
 // launch of the program ending while the first runs.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QSignalSpy>
 #include <QLineEdit>
+#include <QLocalSocket>
 #include <QPushButton>
 #include <regex>
 
+#include "app/single_instance.h"
 #include "gui_wait.h"
 #include "platform/home.h"
 #include "platform_testing/temp_home.h"
@@ -18,6 +21,7 @@
 #include "shell/core/site_list.h"
 #include "shell/core/startup_tables.h"
 #include "shell/core/user_info.h"
+#include "shell/change_password_box.h"
 #include "shell/login_box.h"
 #include "support/child.h"
 #include "support/simulator.h"
@@ -133,23 +137,76 @@ TEST_F(LoginE2e, LoginBoxRunsTheDownloadToTheEnd) {
   KovaCleanup();
 }
 
+TEST_F(LoginE2e, FirstLoginPasswordChangeThroughTheGateway) {
+  config::SetRememberFlag("5", "FENWA", true);
+  config::SetRemembered("5", "FENWA", "newbie", "newbie");
+  {
+    LoginBox box("Nimbo", nullptr);
+    box.showMessage = [](QMessageBox::Icon, const QString&) {};
+    box.show();
+    for (QPushButton* b : box.findChildren<QPushButton*>())
+      if (b->isDefault()) b->click();
+    ASSERT_TRUE(PumpUntil([&] { return box.result() == QDialog::Accepted; }, 120000)) << box.StatusText().toStdString();
+  }
+  ASSERT_EQ(pelicart::User().loginCode, -5);
+  struct Case {
+    const char* old;
+    int status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"wrong", 1, "密码修改失败，请检查原密码！"},
+      {"newbie", 0, "密码修改成功，请用新密码重新登录！"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.old);
+    ChangePasswordBox change("Nimbo", true);
+    std::vector<QString> messages;
+    change.showMessage = [&](QMessageBox::Icon, const QString& text) { messages.push_back(text); };
+    QSignalSpy done(&change, &ChangePasswordBox::finishedRequest);
+    change.SetFields(c.old, "fresh1", "fresh1", change.VerifyCode());
+    change.Submit();
+    ASSERT_TRUE(PumpUntil([&] { return done.count() == 1; }, 60000));
+    EXPECT_EQ(done[0][0].toInt(), c.status);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], c.message);
+  }
+  EXPECT_EQ(pelicart::User().password, "fresh1");
+  std::string remembered;
+  config::RememberedPassword("5", "FENWA", remembered);
+  EXPECT_EQ(remembered, "fresh1");  // the next login with the remembered password goes through
+  EXPECT_GT(WebLogin("newbie", "fresh1").code, 0);
+  std::string log;
+  platform::ReadFile(config::LogDir() + std::to_string(pelicart::TodayYyyymmdd()) + ".log", log);
+  EXPECT_NE(log.find("|PWDMOD|"), std::string::npos);
+  EXPECT_EQ(log.find("fresh1"), std::string::npos);
+  KovaDetachZelNotifier();
+  KovaExitTrade(nullptr, 0);
+  KovaSysLogout();
+  KovaCleanup();
+}
+
 TEST_F(LoginE2e, ASecondLaunchEndsWhileTheFirstRuns) {
   const std::string out = home_ / "first.log";
   const std::vector<std::string> env = {"PELICART_HOME=" + home_.path(), "QT_QPA_PLATFORM=offscreen",
                                         "ASAN_OPTIONS=detect_leaks=0"};
   pid_t first = e2e::Spawn(PELICART_PROGRAM, {}, out, "", env);
   ASSERT_GT(first, 0);
-  // The first one shows its login box and holds the instance; a second launch gives way to it.
-  int status = -1;
-  bool secondEnded = platform_testing::WaitFor(
+  // The first one holds the instance of its home while it shows its login box.
+  const QString key = SingleInstance::KeyFor(QString::fromStdString(home_.path()));
+  ASSERT_TRUE(platform_testing::WaitFor(
       [&] {
-        pid_t second = e2e::Spawn(PELICART_PROGRAM, {}, home_ / "second.log", "", env);
-        status = e2e::WaitExit(second, 20000);
-        if (status == -1) e2e::KillAndReap(second);
-        return status == 0 && e2e::WaitExit(first, 0) == -1;
+        QLocalSocket probe;
+        probe.connectToServer(key);
+        return probe.waitForConnected(100);
       },
-      std::chrono::seconds(60));
-  EXPECT_TRUE(secondEnded) << e2e::ReadText(out);
+      std::chrono::seconds(60)))
+      << e2e::ReadText(out);
+  pid_t second = e2e::Spawn(PELICART_PROGRAM, {}, home_ / "second.log", "", env);
+  ASSERT_GT(second, 0);
+  const int status = e2e::WaitExit(second, 60000);
+  if (status == -1) e2e::KillAndReap(second);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(e2e::WaitExit(first, 0), -1);  // the first still runs
   e2e::KillAndReap(first);
 }
