@@ -34,6 +34,7 @@ inline std::vector<unsigned char> QuoteRecord(const StockSpec& s) {
   std::memcpy(r.data(), s.code.data(), s.code.size());
   std::memcpy(r.data() + 16, s.code.data(), s.code.size());  // name
   r[32] = 'K';
+  r[68] = s.code.back() == 'J' ? '2' : '1';  // exchange position: the market number
   Put32(r.data() + 80, s.no);
   Put32(r.data() + q::kLast, s.last);
   Put32(r.data() + q::kYst, s.yst);
