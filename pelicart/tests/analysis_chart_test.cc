@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QImage>
 #include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include "analysis/core/store_source.h"
 #include "analysis/history_fill.h"
 #include "analysis/line_tool_sheet.h"
+#include "analysis/settings_dialog.h"
 #include "analysis/tech_analyze.h"
 #include "history_core/records.h"
 #include "platform_testing/temp_home.h"
@@ -260,6 +263,30 @@ TEST_F(ChartTest, CorruptFilesShowNothingAndNeverCrash) {
   QTest::keyClick(empty.get(), Qt::Key_F2);
   QTest::keyClick(empty.get(), Qt::Key_Left);
   empty->grab();
+}
+
+TEST_F(ChartTest, SettingsDefaultRestoresAndSaveStores) {
+  TechParams changed = DefaultParams();
+  changed.params[8] = {3, 20, 5};
+  changed.params[9] = {7, 21};
+  changed.ma[0].period = 9;
+  CSettingDialog dialog(changed);
+  EXPECT_EQ(dialog.Params().Param(8, 1), 20);
+  EXPECT_EQ(dialog.Params().ma[0].period, 9);
+  auto* save = dialog.findChild<QPushButton*>("IDC_SETTING_SAVE");
+  auto* defaults = dialog.findChild<QPushButton*>("IDC_SETTING_DEFAULT");
+  ASSERT_TRUE(save && defaults);
+  save->click();
+  const TechParams stored = LoadTechParams(home_.path() + "no-tech.ini");
+  EXPECT_EQ(stored.Param(8, 0), 3);
+  EXPECT_EQ(stored.Param(9, 1), 21);
+  EXPECT_EQ(stored.ma[0].period, 9);
+  defaults->click();
+  const TechParams back = dialog.Params();
+  for (int code = 1; code <= kKindCount; ++code)
+    for (size_t i = 0; i < Kind(code).params.size(); ++i)
+      EXPECT_EQ(back.Param(code, i), Kind(code).params[i].fallback) << code << "/" << i;
+  EXPECT_EQ(back.ma[0].period, 6);
 }
 
 }  // namespace
