@@ -360,7 +360,14 @@ void CMainFrame::ConnectionBreak(int reason) {
     // One question at a time; a recovery under way already covers a lost session, and a lost
     // feed replaces a session-only recovery.
     if (breakAsking_) return;
-    if (keeper_->Busy() && (reason == kSessionLost || recovering_ == kFeedLost)) return;
+    if (recovering_ != 0 && keeper_->Busy()) {
+      // The user agreed to reconnect already: a lost feed widens a session-only recovery.
+      if (reason == kFeedLost && recovering_ == kSessionLost) {
+        recovering_ = kFeedLost;
+        keeper_->Start(ConnectionKeeper::Job::kLostFeed);
+      }
+      return;
+    }
   }
   if (reason == kExpelled || reason == kFirstPassword) {
     leaving_ = false;

@@ -58,6 +58,7 @@ void ForEachLine(std::string_view text, Fn fn) {
 
 bool ValidGroupName(std::string_view name) {
   if (name.empty() || name == kRecentGroupName) return false;
+  if (name.substr(0, 3) == "\xEF\xBB\xBF") return false;  // a byte-order mark would be lost
   if (name.find_first_of(kForbiddenNameChars) != std::string_view::npos) return false;
   for (char c : name)
     if (static_cast<unsigned char>(c) < 0x20) return false;  // control characters, line breaks
@@ -87,10 +88,14 @@ std::string WriteGroupList(const std::vector<std::string>& names) {
 std::vector<std::string> ParseGroupStocks(std::string_view text) {
   std::vector<std::string> codes;
   ForEachLine(text, [&](std::string_view line) {
-    size_t start = line.find_first_not_of(" \t");
-    if (start == std::string_view::npos) return true;
-    size_t end = line.find_first_of(" \t", start);
-    std::string_view code = line.substr(start, end == std::string_view::npos ? end : end - start);
+    // The code is the first run of printable characters; blanks and control bytes separate.
+    auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+    size_t start = 0;
+    while (start < line.size() && blank(line[start])) ++start;
+    if (start == line.size()) return true;
+    size_t end = start;
+    while (end < line.size() && !blank(line[end])) ++end;
+    std::string_view code = line.substr(start, end - start);
     if (code.size() <= kMaxCodeLength) codes.emplace_back(code);
     return codes.size() < kMaxGroupStocks;
   });
