@@ -303,7 +303,8 @@ void CTechAnalyze::keyPressEvent(QKeyEvent* event) {
 }
 
 void CTechAnalyze::wheelEvent(QWheelEvent* event) {
-  const int delta = event->angleDelta().y() > 0 ? -2 : event->angleDelta().y() < 0 ? 2 : 0;
+  // Rolling forward widens the bars (zooms in on the pointer), backward narrows them.
+  const int delta = event->angleDelta().y() > 0 ? 2 : event->angleDelta().y() < 0 ? -2 : 0;
   const int next = ZoomStep(model_.step, delta);
   if (next == model_.step || model_.Count() == 0) return;
   const double x = event->position().x();

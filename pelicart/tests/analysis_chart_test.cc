@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QWheelEvent>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -287,6 +288,29 @@ TEST_F(ChartTest, SettingsDefaultRestoresAndSaveStores) {
     for (size_t i = 0; i < Kind(code).params.size(); ++i)
       EXPECT_EQ(back.Param(code, i), Kind(code).params[i].fallback) << code << "/" << i;
   EXPECT_EQ(back.ma[0].period, 6);
+}
+
+TEST_F(ChartTest, WheelZoomsAroundTheBarUnderThePointer) {
+  WriteDayFile(Context().dir, "600000K", Wave(1000));
+  auto chart = Chart("600000K");
+  ChartModel& m = chart->Model();
+  for (int i = 0; i < 30; ++i) QTest::keyClick(chart.get(), Qt::Key_Left);  // 300 bars back in the history
+  ASSERT_TRUE(m.range.ScrolledBack());
+  const ChartFrame& f = chart->Frame();
+  const QPointF at(f.plotLeft + 151, f.panes[0].center().y());
+  const size_t bar = f.geo.BarAt(at.x());
+  auto roll = [&](int delta) {
+    QWheelEvent wheel(at, chart->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(chart.get(), &wheel);
+  };
+  roll(120);
+  EXPECT_EQ(m.step, 5);
+  EXPECT_EQ(chart->Frame().geo.BarAt(at.x()), bar);
+  roll(120);
+  roll(-120);
+  EXPECT_EQ(m.step, 5);
+  EXPECT_EQ(chart->Frame().geo.BarAt(at.x()), bar);
 }
 
 }  // namespace
