@@ -79,8 +79,7 @@ void CMainFrame::BuildMenus() {
     if (!leaving_ && !keeper().Busy()) ConnectionBreak(kFeedLost);
   });
   systemMenu_->addSeparator();
-  // Rebuilding the menus from inside one of their actions waits for the action to return.
-  AddLanguageActions(systemMenu_, [this] { QTimer::singleShot(0, this, &CMainFrame::RetranslateMenus); });
+  AddLanguageActions(systemMenu_, [this] { RetranslateMenus(); });
   systemMenu_->addSeparator();
   connect(systemMenu_->addAction("退出"), &QAction::triggered, this, &QWidget::close);
 
@@ -106,11 +105,33 @@ void CMainFrame::BuildMenus() {
   connect(windows->addAction("平铺"), &QAction::triggered, mdiArea(), &QMdiArea::tileSubWindows);
   connect(windows->addAction("下一窗口"), &QAction::triggered, mdiArea(), &QMdiArea::activateNextSubWindow);
 
+  // Each item remembers its built-in text, so a language switch can start from it again.
+  std::function<void(QMenu*)> remember = [&](QMenu* menu) {
+    menu->menuAction()->setProperty("pelicart.builtin", menu->title());
+    for (QAction* a : menu->actions()) {
+      if (a->menu()) remember(a->menu());
+      else if (!a->isSeparator()) a->setProperty("pelicart.builtin", a->text());
+    }
+  };
+  for (QAction* top : bar->actions())
+    if (top->menu()) remember(top->menu());
   RelabelMainMenu(bar);
 }
 
 void CMainFrame::RetranslateMenus() {
-  BuildMenus();
+  // Back to the built-in texts, then the texts of the language now chosen. Items others added
+  // (the account items of the system menu) keep theirs.
+  std::function<void(QMenu*)> reset = [&](QMenu* menu) {
+    const QVariant title = menu->menuAction()->property("pelicart.builtin");
+    if (title.isValid()) menu->setTitle(title.toString());
+    for (QAction* a : menu->actions()) {
+      if (a->menu()) reset(a->menu());
+      else if (const QVariant text = a->property("pelicart.builtin"); text.isValid()) a->setText(text.toString());
+    }
+  };
+  for (QAction* top : menuBar()->actions())
+    if (top->menu()) reset(top->menu());
+  RelabelMainMenu(menuBar());
   for (QMdiSubWindow* sub : mdiArea()->subWindowList())
     if (auto* child = qobject_cast<CChildFrame*>(sub->widget())) sub->setWindowTitle(LayoutTitle(child->layoutId()));
 }

@@ -56,6 +56,7 @@ bool CKavSplitterWnd::Split(int split) {
   auto* splitter = new QSplitter(split == kVertSplit ? Qt::Horizontal : Qt::Vertical, this);
   splitter->setChildrenCollapsible(false);
   splitter->setHandleWidth(3);
+  splitter->setStyleSheet("QSplitter::handle { background: #505050; }");
   auto* first = new CKavSplitterWnd(splitter);
   auto* second = new CKavSplitterWnd(splitter);
   if (unit_) {

@@ -10,6 +10,8 @@
 
 #include "frame_fixture.h"
 #include "platform/home.h"
+#include "shell/core/language.h"
+#include <QMenuBar>
 #include "shell/child_frame.h"
 #include "shell/core/builtin_layouts.h"
 #include "shell/core/layout_table.h"
@@ -156,6 +158,32 @@ TEST(Workspace, LeavingQuestions) {
     EXPECT_TRUE(frame.close());
     EXPECT_FALSE(ReadLastLayout(home.Config("last.tmp")));
   }
+}
+
+// The menus follow a language switch and come back, and items added by others stay.
+TEST(Workspace, MenusFollowTheLanguage) {
+  TempHome home;
+  for (const char* file : {"Language.ini", "Language.en.ini"})
+    std::filesystem::copy_file(std::string(PELICART_SHARE_DIR) + "/Config/" + file, home.Config(file));
+  ScriptedFrame frame(nullptr, false);
+  QAction* extra = frame.systemMenu()->addAction("extra");
+  auto titles = [&] {
+    QStringList out;
+    for (QAction* a : frame.menuBar()->actions()) out << a->text();
+    return out;
+  };
+  EXPECT_EQ(titles(), (QStringList{"系统", "版面", "模板", "窗口"}));
+  ASSERT_TRUE(SetLanguage(Language::English));
+  frame.RetranslateMenus();
+  EXPECT_EQ(titles(), (QStringList{"System", "Layout", "Templates", "Window"}));
+  EXPECT_EQ(frame.systemMenu()->actions().first()->text(), "Self-Stock Groups…");
+  ASSERT_TRUE(SetLanguage(Language::Chinese));
+  frame.RetranslateMenus();
+  EXPECT_EQ(titles(), (QStringList{"系统", "版面", "模板", "窗口"}));
+  EXPECT_EQ(frame.systemMenu()->actions().first()->text(), "自选股设置…");
+  EXPECT_TRUE(frame.systemMenu()->actions().contains(extra));
+  frame.answers = {QMessageBox::Ok, QMessageBox::No};
+  frame.close();
 }
 
 TEST(SelfStockBox, GroupsAndStocks) {
