@@ -13,13 +13,12 @@ TEST(PinyinInitials, FromNames) {
     const char* initials;
   } cases[] = {
       {"中国石化", "ZGSH"}, {"万科A", "WKA"}, {"上证指数", "SZZS"}, {"*ST 东方", "STDF"},
-      {"招商银行", nullptr},  // the reading of 行 is ICU's choice; only its first three letters are fixed
+      // Characters read differently in these words than on their own.
+      {"浦发银行", "PFYH"}, {"重庆啤酒", "CQPJ"}, {"厦门空港", "XMKG"}, {"长江电力", "CJDL"},
       {"", ""}, {"\xFF\xFE", ""},
   };
   for (const auto& c : cases) {
-    const std::string got = PinyinInitials(c.name);
-    if (c.initials) EXPECT_EQ(got, c.initials) << c.name;
-    else EXPECT_EQ(got.substr(0, 3), "ZSY") << c.name;
+    EXPECT_EQ(PinyinInitials(c.name), c.initials) << c.name;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>
 #include <unicode/unistr.h>
+#include <unicode/utf8.h>
 
 #include <memory>
 #include <mutex>
@@ -62,13 +63,38 @@ Initials& Table() {
 
 }  // namespace
 
+// Characters with several readings whose reading in stock names differs from the one the
+// transliteration gives on its own: the words they stand in, and their initials there.
+struct Word {
+  const char* text;
+  const char* initials;
+};
+constexpr Word kWords[] = {
+    {"银行", "YH"}, {"重庆", "CQ"}, {"厦门", "XM"}, {"长江", "CJ"}, {"长城", "CC"}, {"长春", "CC"},
+    {"长沙", "CS"}, {"长安", "CA"}, {"长电", "CD"}, {"长虹", "CH"}, {"长源", "CY"}, {"行业", "HY"},
+};
+
 std::string PinyinInitials(std::string_view nameUtf8) {
-  icu::UnicodeString name = icu::UnicodeString::fromUTF8(icu::StringPiece(nameUtf8.data(), static_cast<int32_t>(nameUtf8.size())));
   std::string out;
-  for (int32_t i = 0; i < name.length();) {
-    UChar32 c = name.char32At(i);
-    if (char initial = Table().Of(c)) out += initial;
-    i += U16_LENGTH(c);
+  for (size_t at = 0; at < nameUtf8.size();) {
+    bool matched = false;
+    for (const Word& w : kWords) {
+      const std::string_view word(w.text);
+      if (nameUtf8.substr(at, word.size()) == word) {
+        out += w.initials;
+        at += word.size();
+        matched = true;
+        break;
+      }
+    }
+    if (matched) continue;
+    // One character (a broken UTF-8 byte counts as one and gives nothing).
+    UChar32 c = 0;
+    int32_t i = static_cast<int32_t>(at);
+    U8_NEXT(reinterpret_cast<const uint8_t*>(nameUtf8.data()), i, static_cast<int32_t>(nameUtf8.size()), c);
+    if (c >= 0)
+      if (char initial = Table().Of(c)) out += initial;
+    at = static_cast<size_t>(i);
   }
   return out;
 }
