@@ -73,7 +73,10 @@ const std::vector<std::string>& StartupTableOrder() {
 void RegisterStartupTable(const std::string& name, TableStep step) {
   Registry& r = Steps();
   std::lock_guard<std::mutex> lock(r.m);
-  r.steps[name] = std::move(step);
+  if (step)
+    r.steps[name] = std::move(step);
+  else
+    r.steps.erase(name);
 }
 
 bool BuildStartupTables(std::string& failedName, const std::function<bool()>& cancelled) {

@@ -35,6 +35,7 @@ using TableStep = std::function<bool()>;
 // CreateIndustryTypeInfo, CreateFundTypeInfo, CreateStockPriceInfo, CreateSelfGroupInfo,
 // CreateLargeVolumeCount, then the stock code table (reported as "CreateLargeVolumeCount").
 const std::vector<std::string>& StartupTableOrder();
+// An empty step takes the name out again.
 void RegisterStartupTable(const std::string& name, TableStep step);
 // Runs the registered steps in order; on failure sets failedName and returns false.
 bool BuildStartupTables(std::string& failedName, const std::function<bool()>& cancelled);
