@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdlib>
@@ -84,7 +85,7 @@ int PelicartApp::Run() {
   frame_ = std::make_unique<pelicart::CMainFrame>(&queue_);
   frame_->setWindowTitle(caption_);
   connect(frame_.get(), &pelicart::CMainFrame::relogin, this, &PelicartApp::OnRelogin);
-  if (frame_->systemMenu()) AddAccountActions(frame_->systemMenu(), frame_.get());
+  AddAccountMenu(frame_->menuBar(), frame_.get());
   front_ = frame_.get();
   frame_->showMaximized();
   frame_->RestoreLastLayout();
