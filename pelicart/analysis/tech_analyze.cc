@@ -97,8 +97,23 @@ void CTechAnalyze::Reload() { LoadCurrent(true); }
 
 void CTechAnalyze::OpenTable(const std::string& code, int period) {
   model_.Load(Context().dir, code, period, &StoreSource());
-  // Day, week and month charts include today's bar while the stock's exchange trades.
-  if (!IsMinutePeriod(model_.Period()) && ExchangeTrading(code) && model_.Combine(StoreSource())) model_.Recompute();
+  TakeToday();
+}
+
+bool CTechAnalyze::TakeToday() {
+  const std::string& code = model_.Code();
+  if (code.empty()) return false;
+  // Minute charts append the day's minutes from the ticker tape; day, week and month charts
+  // combine today's bar while the stock's exchange trades.
+  bool changed = false;
+  if (IsMinutePeriod(model_.Period())) {
+    const auto today = MinuteBarsFromTape(StoreTape(code), TradeDate());
+    changed = !today.empty() && model_.AppendToday(today, &StoreSource());
+  } else {
+    changed = ExchangeTrading(code) && model_.Combine(StoreSource());
+  }
+  if (changed) model_.Recompute();
+  return changed;
 }
 
 void CTechAnalyze::LoadCurrent(bool keepView) {
@@ -183,9 +198,7 @@ void CTechAnalyze::Zoom(int delta) {
 }
 
 void CTechAnalyze::RealtimeUpdate() {
-  if (model_.Code().empty()) return;
-  if (!IsMinutePeriod(model_.Period()) && ExchangeTrading(model_.Code())) model_.Combine(StoreSource());
-  model_.Recompute();
+  if (!TakeToday()) return;
   model_.range = Follow(model_.range, model_.Count());
   frame_ = LayoutChart(model_, ChartArea());
   update();

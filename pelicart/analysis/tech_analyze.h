@@ -6,7 +6,8 @@
 // local history file holds at once, and fills the file from the server on a worker; the chart
 // reloads when the fill lands (keeping a view scrolled back where it was). The real-time codes
 // 262, 263 and 265 of the shown stock combine today's bar into day, week and month charts while
-// its exchange trades; the update runs once per drained batch.
+// its exchange trades, and add the day's minutes from the ticker tape to minute charts; the
+// update runs once per drained batch.
 //
 // Keys: End right adjustment, F2 cross line, Up/Down previous/next stock, keypad +/- zoom,
 // keypad * next period, keypad . next pane layout, Home stock list, F7 pane layout menu,
@@ -94,6 +95,7 @@ class CTechAnalyze : public CUnitView {
   void Relayout();
   void ResetView();
   void OpenTable(const std::string& code, int period);
+  bool TakeToday();
   void LoadCurrent(bool keepView);
   void StartFill();
   void StepStock(int delta);

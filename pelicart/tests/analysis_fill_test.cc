@@ -7,6 +7,7 @@
 
 #include "analysis/core/chart_model.h"
 #include "analysis/core/fill_plan.h"
+#include "analysis/core/today_minutes.h"
 #include "history_core/records.h"
 #include "platform_testing/temp_home.h"
 
@@ -130,6 +131,88 @@ TEST(FillHistory, AsksForWhatTheFileLacksAndReplacesOldFormats) {
   // A code that cannot name a file asks for nothing.
   EXPECT_EQ(FillHistory(dir, "../x", 100, today, nullptr, requester), 87);
   EXPECT_EQ(calls.size(), 2u);
+}
+
+TEST(TodayMinutes, TapeBecomesOneMinuteBars) {
+  const std::vector<TapeTick> ticks = {
+      {570, 1000, 100, 1000}, {570, 1010, 150, 1500}, {571, 990, 200, 2000},
+      {571, 0, 200, 2000},     // no price: skipped
+      {573, 1005, 260, 2600}, {572, 999, 270, 2700},  // late tick joins the latest minute
+  };
+  const auto bars = MinuteBarsFromTape(ticks, {2026, 3, 2});
+  ASSERT_EQ(bars.size(), 3u);
+  struct Want {
+    int hour, minute;
+    int32_t open, high, low, close, vol, amt, rec;
+  } want[] = {{9, 30, 1000, 1010, 1000, 1010, 150, 1500, 2}, {9, 31, 990, 990, 990, 990, 50, 500, 1},
+              {9, 33, 1005, 1005, 999, 999, 70, 700, 2}};
+  for (size_t i = 0; i < 3; ++i) {
+    const auto& b = bars[i];
+    const Want& w = want[i];
+    EXPECT_EQ(b.year * 10000 + b.month * 100 + b.day, 20260302);
+    EXPECT_EQ(std::make_tuple(int{b.hour}, int{b.minute}, b.open, b.high, b.low, b.close, b.vol, b.amt, b.rec),
+              std::make_tuple(w.hour, w.minute, w.open, w.high, w.low, w.close, w.vol, w.amt, w.rec))
+        << i;
+  }
+}
+
+class Hours : public history_core::IRealtimeSource {
+ public:
+  bool TradingHours(std::string_view, int& open, int& close) const override {
+    open = 570;
+    close = 900;
+    return true;
+  }
+  bool Today(std::string_view, history_core::RealtimeDay&) const override { return false; }
+};
+
+TEST(TodayMinutes, MinuteChartsAppendTheDayAndGroupIt) {
+  platform_testing::TempHome home;
+  const std::string dir = home.path();
+  // Yesterday's one-minute file: 9:30 to 9:34, volume 10 each.
+  std::vector<history_core::Bar> file;
+  for (int m = 0; m < 5; ++m) {
+    history_core::Bar b;
+    b.year = 2026, b.month = 3, b.day = 1, b.hour = 9, b.minute = static_cast<uint8_t>(30 + m);
+    b.open = b.high = b.low = b.close = 1000 + m;
+    b.vol = 10;
+    file.push_back(b);
+  }
+  std::vector<uint8_t> bytes(history_core::kHeaderSize + file.size() * history_core::kBarSize);
+  history_core::FileHeader h;
+  std::strcpy(h.code, "600000K");
+  h.tag = history_core::kTagMin1V2;
+  h.count = static_cast<uint32_t>(file.size());
+  h.recordSize = history_core::kBarSize;
+  history_core::EncodeHeader(h, bytes.data());
+  for (size_t i = 0; i < file.size(); ++i)
+    EncodeMinuteRecord(file[i], "600000K", bytes.data() + history_core::kHeaderSize + i * history_core::kBarSize);
+  std::ofstream(dir + "600000K.min", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+
+  Hours hours;
+  TechParams params = DefaultParams();
+  ChartModel model(&params);
+  model.Load(dir, "600000K", 5, &hours);
+  ASSERT_EQ(model.Count(), 1u);  // 9:30-9:34 grouped into the bar of 9:35
+  EXPECT_EQ(model.Bars()[0].minute, 35);
+
+  const auto today = MinuteBarsFromTape({{570, 2000, 5, 50}, {572, 2010, 9, 90}, {575, 1990, 12, 120}}, {2026, 3, 2});
+  ASSERT_TRUE(model.AppendToday(today, &hours));
+  ASSERT_EQ(model.Count(), 3u);  // today's 9:30 and 9:32 form the bar of 9:35, 9:35 opens 9:40
+  EXPECT_EQ(model.Bars()[1].day, 2);
+  EXPECT_EQ(model.Bars()[1].minute, 35);
+  EXPECT_EQ(model.Bars()[1].vol, 9);
+  EXPECT_EQ(model.Bars()[1].close, 2010);
+  EXPECT_EQ(model.Bars()[2].minute, 40);
+  // Running it again with more of the day replaces the day's bars instead of adding them twice.
+  ASSERT_TRUE(model.AppendToday(today, &hours));
+  EXPECT_EQ(model.Count(), 3u);
+  // Minutes the file already holds are not added again; day charts do not take minutes.
+  model.Load(dir, "600000K", 1, &hours);
+  model.AppendToday(MinuteBarsFromTape({{573, 1, 1, 1}, {580, 2, 2, 2}}, {2026, 3, 1}), &hours);
+  EXPECT_EQ(model.Count(), 6u);
+  model.Load(dir, "600000K", 100, &hours);
+  EXPECT_FALSE(model.AppendToday(today, &hours));
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 #include <system_error>
 
 #include "analysis/core/periods.h"
+#include "analysis/core/today_minutes.h"
+#include "history_core/dates.h"
+
+#include <cstring>
 
 namespace pelicart::analysis {
 namespace hc = history_core;
@@ -73,9 +77,12 @@ void ChartModel::Load(const std::string& dir, const std::string& code, int perio
   day_.reset();
   min_.reset();
   own_.clear();
+  minuteFile_.clear();
   if (IsMinutePeriod(period_)) {
+    const std::string path = hc::HistoryPath(dir, code, ".min");
+    if (path.empty() || !hc::ReadHistoryFile(path, minuteFile_)) minuteFile_.clear();
     auto t = std::make_unique<hc::CMinTable>();
-    t->Load(dir, code, period_, rt);
+    t->LoadImage(minuteFile_, code, period_, rt);
     if (t->Tag() == 0 || t->Tag() == hc::kTagMin1V2) min_ = std::move(t);
   } else {
     auto t = std::make_unique<hc::CDayTable>();
@@ -97,6 +104,45 @@ void ChartModel::SetBars(const std::string& code, int period, std::vector<hc::Ba
 bool ChartModel::Combine(const hc::IRealtimeSource& rt) {
   if (!day_) return false;
   return day_->CombineRealtime(rt);
+}
+
+bool ChartModel::AppendToday(const std::vector<hc::Bar>& today, const hc::IRealtimeSource* rt) {
+  if (!IsMinutePeriod(period_) || !min_) return false;
+  hc::ImageView view;
+  hc::FileHeader header;
+  size_t size = hc::kBarSize;
+  size_t count = 0;
+  const uint8_t* records = nullptr;
+  if (hc::ParseImage(minuteFile_, view)) {
+    if (view.recordSize < hc::kBarSize) return false;
+    header = view.header;
+    size = view.recordSize;
+    count = view.count;
+    records = view.records;
+  } else {
+    std::strncpy(header.code, code_.c_str(), hc::kCodeSize - 1);
+    header.tag = hc::kTagMin1V2;
+  }
+  // Only minutes after the file's last bar.
+  int64_t last = -1;
+  if (count > 0) {
+    const hc::Bar b = hc::DecodeBar(records + (count - 1) * size, size);
+    last = hc::DaySerial(b.year, b.month, b.day) * 1440 + b.hour * 60 + b.minute;
+  }
+  std::vector<const hc::Bar*> add;
+  for (const hc::Bar& b : today)
+    if (hc::DaySerial(b.year, b.month, b.day) * 1440 + b.hour * 60 + b.minute > last) add.push_back(&b);
+  header.count = static_cast<uint32_t>(count + add.size());
+  header.recordSize = static_cast<uint32_t>(size);
+  std::vector<uint8_t> image(hc::kHeaderSize + (count + add.size()) * size, 0);
+  hc::EncodeHeader(header, image.data());
+  if (count) std::memcpy(image.data() + hc::kHeaderSize, records, count * size);
+  for (size_t i = 0; i < add.size(); ++i)
+    EncodeMinuteRecord(*add[i], code_, image.data() + hc::kHeaderSize + (count + i) * size);
+  auto t = std::make_unique<hc::CMinTable>();
+  t->LoadImage(image, code_, period_, rt);
+  min_ = std::move(t);
+  return true;
 }
 
 void ChartModel::Recompute() {

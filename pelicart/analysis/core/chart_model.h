@@ -47,6 +47,9 @@ class ChartModel {
   void SetBars(const std::string& code, int period, std::vector<history_core::Bar> bars);
   // Combines today's bar (day periods, a trading exchange); true when the bars changed.
   bool Combine(const history_core::IRealtimeSource& rt);
+  // Minute periods: the one-minute file's bars followed by today's one-minute bars (those after
+  // the file's last bar), grouped into the period again. False for a day period.
+  bool AppendToday(const std::vector<history_core::Bar>& today, const history_core::IRealtimeSource* rt);
   // Recomputes the averages, the overlay and every pane from the bars.
   void Recompute();
 
@@ -87,6 +90,7 @@ class ChartModel {
   std::unique_ptr<history_core::CDayTable> day_;
   std::unique_ptr<history_core::CMinTable> min_;
   std::vector<history_core::Bar> own_;
+  std::vector<uint8_t> minuteFile_;  // the one-minute file as read, for AppendToday
 };
 
 }  // namespace pelicart::analysis

@@ -69,6 +69,23 @@ std::string StockName(std::string_view code) {
   return buf;
 }
 
+std::vector<TapeTick> StoreTape(std::string_view code) {
+  std::vector<TapeTick> out;
+  const int h = Handle(code);
+  if (h == -1) return out;
+  const int count = static_cast<int>(RdmGetStockTickerTapeCount(h));
+  out.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    TapeTick t;
+    t.minute = static_cast<int>(RdmGetStockTickerTapeTickAtIter(h, i));
+    t.last = Low32(RdmGetStockTickerTapeLastAtIter(h, i));
+    t.vol = static_cast<uint32_t>(RdmGetStockTickerTapeVolAtIter(h, i));
+    t.amt = static_cast<uint32_t>(RdmGetStockTickerTapeAmtAtIter(h, i));
+    out.push_back(t);
+  }
+  return out;
+}
+
 bool ExchangeTrading(std::string_view code) {
   const int h = Handle(code);
   if (h == -1) return false;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "analysis/core/fill_plan.h"
+#include "analysis/core/today_minutes.h"
 #include "history_core/realtime.h"
 
 namespace pelicart::analysis {
@@ -15,6 +16,8 @@ SimpleDate TradeDate();
 // Decimals of the stock's prices (0-3); 2 when the store does not know the stock.
 int StockDecimals(std::string_view code);
 std::string StockName(std::string_view code);
+// The day's ticker tape of the stock (empty when the store does not know it).
+std::vector<TapeTick> StoreTape(std::string_view code);
 // True when the stock's exchange is trading (trade status 1).
 bool ExchangeTrading(std::string_view code);
 
