@@ -18,8 +18,10 @@ void CMainFrame::Drain() {
     explicit Guard(bool& f) : flag(f) { flag = true; }
     ~Guard() { flag = false; }
   } guard(draining_);
-  std::vector<feedlink::Note> notes = queue_->Drain();
-  if (notes.empty()) return;
+  // The buffer is handed back and forth with the queue, so neither side allocates in the steady
+  // state.
+  if (!queue_->DrainInto(notes_)) return;
+  const std::vector<feedlink::Note>& notes = notes_;
   status_->Arrived(static_cast<int>(notes.size()));
   for (const feedlink::Note& note : notes) {
     HandleNote(note.code, note.param, note.record.data(), note.record.size());

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "feedlink/notify_queue.h"
 #include "shell/core/connection_keeper.h"
 #include "shell/core/recent_stocks.h"
 #include "shell/core/self_groups.h"
@@ -32,10 +33,6 @@ class QMessageBox;
 class QTimer;
 class QtWindowTarget;
 struct tagREPORTMSG;
-namespace feedlink {
-class NotifyQueue;
-struct Note;
-}  // namespace feedlink
 
 namespace pelicart {
 
@@ -156,6 +153,7 @@ class CMainFrame : public QMainWindow {
   bool relogging_ = false;
   bool closing_ = false;
   bool draining_ = false;
+  std::vector<feedlink::Note> notes_;  // the drain's buffer, reused
   int recovering_ = 0;           // the reason of the recovery under way, 0 for none
   int pendingLeaveReason_ = 0;   // asked once the feed has been left
 };
