@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QLocalSocket>
 #include <QPushButton>
+#include <algorithm>
 #include <regex>
 
 #include "app/single_instance.h"
@@ -18,6 +19,8 @@
 #include "shell/core/config.h"
 #include "shell/core/curl_fetch.h"
 #include "shell/core/daily_log.h"
+#include "shell/core/gateway.h"
+#include "shell/core/version_check.h"
 #include "shell/core/site_list.h"
 #include "shell/core/startup_tables.h"
 #include "shell/core/user_info.h"
@@ -131,6 +134,21 @@ TEST_F(LoginE2e, LoginBoxRunsTheDownloadToTheEnd) {
   EXPECT_NE(log.find("|BSLOGIN|"), std::string::npos);
   EXPECT_NE(log.find("|BSCONNECT|"), std::string::npos);
   EXPECT_EQ(log.find("Pwd=demo"), std::string::npos);
+  // The gateway on the quote port: function rights and the announcements of the day.
+  pelicart::GwyReply rights = pelicart::RequestGateway("FUNCRIGHT", '0', "32", false, "");
+  EXPECT_EQ(rights.status, 0);
+  const std::vector<std::string> codes = pelicart::ParseRights(rights.data);
+  EXPECT_NE(std::find(codes.begin(), codes.end(), "02"), codes.end());
+  pelicart::GwyReply news = pelicart::RequestGateway("ANCCONTENT", '0', "73", false, "");
+  EXPECT_EQ(news.status, 0);
+  const auto announcements = pelicart::ParseAnnouncements(news.data, news.recordSize);
+  ASSERT_EQ(announcements.size(), 1u);
+  EXPECT_FALSE(announcements[0].title.empty());
+  // The version record served beside the web login: only a later date is outdated.
+  pelicart::FetchResult record = pelicart::CurlFetch(pelicart::VersionRecordUrl("LOCAL"), 15);
+  ASSERT_TRUE(record.answered);
+  EXPECT_TRUE(pelicart::VersionOutdated("20000101", record.body));
+  EXPECT_FALSE(pelicart::VersionOutdated("29991231", record.body));
   KovaDetachZelNotifier();
   KovaExitTrade(nullptr, 0);
   KovaSysLogout();
