@@ -4,8 +4,10 @@ PELICART_PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  libcurl4-openssl-dev libcpp-httplib-dev libasio-dev libcli11-dev nlohmann-json3-dev libncurses-dev
+  libcurl4-openssl-dev libcpp-httplib-dev libicu-dev libasio-dev libcli11-dev nlohmann-json3-dev libncurses-dev
   libfreexl-dev
+  # the GUI program, its font, and what its tests and screenshots run on
+  qt6-base-dev fonts-wqy-microhei xvfb xauth xdotool imagemagick
 )
 
 ensure_packages() {

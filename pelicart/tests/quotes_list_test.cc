@@ -1,0 +1,199 @@
+// The quote list against a store that the resolver changes.
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "gui_wait.h"
+#include "platform_testing/temp_home.h"
+#include "quotes/core/column_file.h"
+#include "quotes/core/field_codes.h"
+#include "quotes/self_field_box.h"
+#include "quotes/stock_field.h"
+#include "quotes_store_fixture.h"
+
+namespace pelicart::quotes {
+namespace {
+using quotes_test::StockSpec;
+
+const std::vector<ColumnSpec> kColumns = {
+    {1, "Code", kFieldCode, 70, 0, 0},       {2, "Last", kFieldLast, 60, 0, 0},
+    {3, "Change", kFieldChange, 60, 0, 0},   {4, "Pct", kFieldChangePct, 60, 0, 0},
+    {5, "Amount", kFieldAmount, 70, 0, 0},   {6, "Average", kFieldAverage, 60, 0, 0},
+};
+
+class QuoteListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(home / "Config");
+    ASSERT_TRUE(WriteColumnFile(ChosenColumnsPath(), kColumns));
+  }
+  void TearDown() override { quotes_test::StopFeed(); }
+
+  int Column(uint32_t code) const {
+    for (size_t c = 0; c < kColumns.size(); ++c)
+      if (kColumns[c].code == code) return static_cast<int>(c);
+    return -1;
+  }
+  QString Cell(CStockField& list, const std::string& code, uint32_t field) {
+    const int row = list.model()->RowOf(code);
+    return list.model()->index(row, Column(field)).data().toString();
+  }
+  QColor Colour(CStockField& list, const std::string& code, uint32_t field) {
+    const int row = list.model()->RowOf(code);
+    return list.model()->index(row, Column(field)).data(Qt::ForegroundRole).value<QColor>();
+  }
+
+  platform_testing::TempHome home;
+  feedlink::NotifyQueue queue;
+};
+
+TEST_F(QuoteListTest, ValuesFollowTheResolverAndOnlyChangedRowsAreSignalled) {
+  quotes_test::LoadStocks({{"600000K", 1, 1000, 1000, 200, 30000}, {"600004K", 2, 900, 1000, 0, 0}}, queue);
+  CStockField list;
+  list.ShowStocks("test", {"600000K", "600004K", "600999K"});  // the last is not in the store
+  EXPECT_EQ(Cell(list, "600000K", kFieldLast), "10.00");
+  EXPECT_EQ(Cell(list, "600000K", kFieldAmount), "3.00万");
+  EXPECT_EQ(Cell(list, "600004K", kFieldChange), "↓1.00");
+  EXPECT_EQ(Cell(list, "600004K", kFieldAverage), "");  // no volume: no average, not a wrong one
+  EXPECT_EQ(Cell(list, "600999K", kFieldCode), "600999K");
+  EXPECT_EQ(Cell(list, "600999K", kFieldLast), "");
+
+  QSignalSpy changed(list.model(), &QAbstractItemModel::dataChanged);
+  quotes_test::SendLast(1, 1050);
+  EXPECT_GT(quotes_test::Deliver(queue, {&list}), 0u);
+  EXPECT_EQ(Cell(list, "600000K", kFieldLast), "10.50");
+  EXPECT_EQ(Colour(list, "600000K", kFieldLast), QColor(255, 80, 80));
+  EXPECT_EQ(Cell(list, "600000K", kFieldChange), "↑0.50");
+  EXPECT_EQ(Cell(list, "600000K", kFieldChangePct), "5.00%");
+  ASSERT_EQ(changed.count(), 1);
+  const QModelIndex top = changed[0][0].value<QModelIndex>(), bottom = changed[0][1].value<QModelIndex>();
+  EXPECT_EQ(top.row(), list.model()->RowOf("600000K"));
+  EXPECT_EQ(bottom.row(), top.row());
+  EXPECT_EQ(top.column(), Column(kFieldLast));
+  EXPECT_EQ(bottom.column(), Column(kFieldChangePct));
+
+  // A stock that is not on the list changes nothing.
+  changed.clear();
+  quotes_test::LoadStocks({{"600000K", 1, 1000, 1000, 200, 30000}, {"600004K", 2, 900, 1000, 0, 0},
+                           {"000002J", 3, 500, 500, 0, 0}},
+                          queue);
+  list.OnNotesDrained();
+  changed.clear();
+  quotes_test::SendLast(3, 520);
+  quotes_test::Deliver(queue, {&list});
+  EXPECT_EQ(changed.count(), 0);
+}
+
+TEST_F(QuoteListTest, AStockThatLeavesTheStoreShowsEmptyCells) {
+  quotes_test::LoadStocks({{"600000K", 1, 1000, 1000, 200, 30000}}, queue);
+  CStockField list;
+  list.ShowStocks("test", {"600000K"});
+  EXPECT_EQ(Cell(list, "600000K", kFieldLast), "10.00");
+  RdmDelStockContext("600000K");
+  list.model()->NoteAll();
+  list.OnNotesDrained();
+  EXPECT_EQ(Cell(list, "600000K", kFieldLast), "");
+  EXPECT_EQ(Cell(list, "600000K", kFieldCode), "600000K");
+}
+
+TEST_F(QuoteListTest, SortsPagesAndMovesWithTheKeyboard) {
+  std::vector<StockSpec> stocks;
+  std::vector<std::string> codes;
+  for (uint16_t i = 0; i < 45; ++i) {
+    const std::string code = std::to_string(600100 + i) + "K";
+    stocks.push_back({code, static_cast<uint16_t>(i + 1), 1000u + (i * 37u) % 45u, 1000, 0, 0});
+    codes.push_back(code);
+  }
+  quotes_test::LoadStocks(stocks, queue);
+  CStockField list;
+  list.resize(800, 600);
+  list.ShowStocks("test", codes);
+  EXPECT_EQ(list.pageIndicator(), " 1/ 3");
+  EXPECT_EQ(list.shownCodes().size(), 20u);
+
+  // Highest last price first, then the other direction.
+  list.SortBy(Column(kFieldLast), Qt::DescendingOrder);
+  const std::string top = list.shownCodes().front();
+  EXPECT_EQ(Cell(list, top, kFieldLast), "10.44");
+  list.SortBy(Column(kFieldLast), Qt::AscendingOrder);
+  EXPECT_EQ(Cell(list, list.shownCodes().front(), kFieldLast), "10.00");
+
+  // The sorted order follows a change.
+  const std::string lowest = list.shownCodes().front();
+  quotes_test::SendLast(static_cast<uint16_t>(std::stoi(lowest.substr(0, 6)) - 600100 + 1), 1100);
+  quotes_test::Deliver(queue, {&list});
+  EXPECT_NE(list.shownCodes().front(), lowest);
+  list.SortBy(Column(kFieldLast), Qt::DescendingOrder);
+  EXPECT_EQ(list.shownCodes().front(), lowest);
+
+  // Selecting a row makes its stock current for the other views; PgDn pages; Enter opens the trend.
+  QSignalSpy commands(&list, &CUnitView::viewCommand);
+  QSignalSpy trend(&list, &CStockField::trendRequested);
+  list.table()->setFocus();
+  list.table()->setCurrentIndex(list.table()->model()->index(1, 0));
+  ASSERT_GE(commands.count(), 1);
+  EXPECT_EQ(commands.last()[0].toInt(), kViewShowStock);
+  EXPECT_EQ(commands.last()[1].toString().toStdString(), list.shownCodes()[1]);
+  QTest::keyClick(list.table(), Qt::Key_PageDown);
+  EXPECT_EQ(list.pageIndicator(), " 2/ 3");
+  QTest::keyClick(list.table(), Qt::Key_PageDown);
+  QTest::keyClick(list.table(), Qt::Key_PageDown);
+  EXPECT_EQ(list.pageIndicator(), " 3/ 3");
+  EXPECT_EQ(list.shownCodes().size(), 5u);
+  QTest::keyClick(list.table(), Qt::Key_Up);  // from the first row of a page to the page before
+  EXPECT_EQ(list.pageIndicator(), " 2/ 3");
+  QTest::keyClick(list.table(), Qt::Key_Return);
+  ASSERT_EQ(trend.count(), 1);
+  EXPECT_EQ(trend[0][0].toString(), list.currentStock());
+  EXPECT_EQ(list.currentStock().toStdString(), list.shownCodes().back());
+
+  // The view command of another view selects the stock on its page.
+  list.OnViewCommand(kViewShowStock, QString::fromStdString(lowest));
+  EXPECT_EQ(list.pageIndicator(), " 1/ 3");
+  EXPECT_EQ(list.currentStock().toStdString(), lowest);
+
+  list.ShowStocks("empty", {});
+  EXPECT_EQ(list.pageIndicator(), " 0/ 0");
+  EXPECT_EQ(list.table()->model()->rowCount(), 0);
+}
+
+TEST_F(QuoteListTest, ResizingAColumnRewritesTheColumnFile) {
+  quotes_test::LoadStocks({{"600000K", 1, 1000, 1000, 200, 30000}}, queue);
+  CStockField list;
+  list.ShowStocks("test", {"600000K"});
+  list.table()->horizontalHeader()->resizeSection(Column(kFieldLast), 123);
+  ASSERT_TRUE(PumpUntil([&] {
+    std::vector<ColumnSpec> columns;
+    return ReadColumnFile(ChosenColumnsPath(), columns) && columns.size() == kColumns.size() &&
+           columns[Column(kFieldLast)].width == 123;
+  }));
+}
+
+TEST_F(QuoteListTest, ColumnChooserMovesAndSaves) {
+  ASSERT_TRUE(WriteColumnFile(SourceColumnsPath(), DefaultColumns()));
+  CSelfFieldBox box;
+  const size_t available = box.available().size();
+  EXPECT_EQ(available, DefaultColumns().size() - kColumns.size());  // every chosen column is offered too
+  box.MoveRight(0);
+  EXPECT_EQ(box.chosen().size(), kColumns.size() + 1);
+  EXPECT_EQ(box.available().size(), available - 1);
+  box.MoveUp(static_cast<int>(box.chosen().size()) - 1);
+  const ColumnSpec moved = box.chosen()[box.chosen().size() - 2];
+  box.MoveLeft(0);
+  ASSERT_TRUE(box.Save());
+  std::vector<ColumnSpec> columns;
+  ASSERT_TRUE(ReadColumnFile(ChosenColumnsPath(), columns));
+  ASSERT_EQ(columns.size(), kColumns.size());
+  EXPECT_EQ(columns[columns.size() - 2], moved);
+  EXPECT_EQ(columns.front().code, kFieldLast);
+  box.RestoreDefault();
+  EXPECT_EQ(box.chosen(), DefaultColumns());
+  EXPECT_TRUE(box.available().empty());
+}
+
+}  // namespace
+}  // namespace pelicart::quotes
