@@ -261,8 +261,8 @@ void CMainFrame::HandleNote(uint16_t code, intptr_t param, const uint8_t* record
     case zel::kMsgDisconnect:
       SetConnected(false, "Connect Error !!!");
       // Asked after the batch: a question must not hold up the records behind this one.
-      if (!leaving_) QTimer::singleShot(0, this, [this] {
-        if (!leaving_) ConnectionBreak(kFeedLost);
+      if (!leaving_ && !leftFeed_) QTimer::singleShot(0, this, [this] {
+        if (!leaving_ && !leftFeed_) ConnectionBreak(kFeedLost);
       });
       break;
     case zel::kMsgMarketStatus:
@@ -334,8 +334,8 @@ void CMainFrame::HandleReport(tagREPORTMSG* report) {
   if (!report) return;
   if (report->code == kReportSessionError && report->received != 0) {
     SetConnected(false, "Connect Error !!!");
-    if (!leaving_) QTimer::singleShot(0, this, [this] {
-      if (!leaving_) ConnectionBreak(kSessionLost);
+    if (!leaving_ && !leftFeed_) QTimer::singleShot(0, this, [this] {
+      if (!leaving_ && !leftFeed_) ConnectionBreak(kSessionLost);
     });
   }
   if (CChildFrame* child = activeChild())
@@ -347,6 +347,7 @@ void CMainFrame::HandleReport(tagREPORTMSG* report) {
 
 void CMainFrame::LeaveFeed(int reason) {
   leaving_ = true;
+  leftFeed_ = true;
   relogging_ = false;
   SetConnected(false, "Connect Error !!!");
   bar_->hide();
@@ -399,6 +400,7 @@ void CMainFrame::ConnectionBreak(int reason) {
 void CMainFrame::ReconnectAfterLogin() {
   relogging_ = false;
   leaving_ = false;
+  leftFeed_ = false;
   expelledLogged_ = false;
   recovering_ = kFeedLost;
   bar_->Start(Tr("SYSTEM", "RECONNECTING", "正在重新连接行情服务器…"));

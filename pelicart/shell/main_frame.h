@@ -147,6 +147,9 @@ class CMainFrame : public QMainWindow {
   SelfGroups groups_;
   RecentStocks recent_;
   bool leaving_ = false;
+  // Set when the frame left the feed itself, until it enters again after a new login: the end of
+  // that feed (which may be reported after the user was asked to log in again) is no loss.
+  bool leftFeed_ = false;
   bool expelledLogged_ = false;
   bool breakAsking_ = false;
   bool closeWithoutQuestions_ = false;
