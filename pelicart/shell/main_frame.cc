@@ -9,7 +9,6 @@
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QTimer>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 #include <cstring>
 
@@ -22,6 +21,7 @@
 #include "shell/core/builtin_layouts.h"
 #include "shell/core/config.h"
 #include "shell/core/daily_log.h"
+#include "shell/core/expert_message.h"
 #include "shell/core/layout_table.h"
 #include "shell/core/unit_kinds.h"
 #include "shell/core/user_info.h"
@@ -298,14 +298,8 @@ void CMainFrame::HandleExpertMessage() {
   RdmGetFenwaNewsMemberLevel(levels, sizeof levels);
   RdmGetFenwaNewsTeacherType(teacher, sizeof teacher);
   LogLine("REALEXPERT", std::string(title) + " " + levels);
-  // The message is for the user when one of its member levels is among the user's news rights.
-  const QStringList rights = FromUtf8(User().news).split(QRegularExpression("[;,]"), Qt::SkipEmptyParts);
-  for (const QString& level : QString::fromUtf8(levels).split(';', Qt::SkipEmptyParts)) {
-    if (rights.contains(level.trimmed())) {
-      Tell(Tr("IDV_REALAUTHMSG", "CAPTION", "专家提示"), QString::fromUtf8(title));
-      return;
-    }
-  }
+  if (ExpertMessageForUser(levels, User().news))
+    Tell(Tr("IDV_REALAUTHMSG", "CAPTION", "专家提示"), QString::fromUtf8(title));
 }
 
 void CMainFrame::HandleAuthMessage(const uint8_t* record, size_t size) {
