@@ -75,6 +75,8 @@ class CMainFrame : public QMainWindow {
   // Workspace commands on a pane of the active child (1035, 1036, 0x8003 …, 0x8008 …, 0x802A,
   // or a unit kind to insert).
   void WorkspaceCommand(int command, CKavSplitterWnd* pane);
+  // Appends the workspace items of a pane (split, insert unit, templates) to a menu.
+  void FillPaneMenu(QMenu* menu, CKavSplitterWnd* pane);
   // Saves the active child's workspace as a file under Config/; false (message shown) on failure.
   bool SaveTemplate(const std::string& fileName);
 

@@ -107,6 +107,31 @@ TEST(Workspace, SplitInsertSaveLoadAndClear) {
   frame.close();
 }
 
+// A view with its own context menu offers its pane's workspace items through AddWorkspaceMenu.
+TEST(Workspace, ViewsWithTheirOwnMenuReachThePaneItems) {
+  TempHome home;
+  ScriptedFrame frame(nullptr, false);
+  frame.resize(1000, 700);
+  frame.show();
+  ASSERT_TRUE(frame.ShowLayout(1));
+  CChildFrame* child = frame.activeChild();
+  CUnitView* view = child->Views().at(0);
+  QMenu menu;
+  view->AddWorkspaceMenu(&menu);
+  ASSERT_EQ(menu.actions().size(), 1);
+  QMenu* workspace = menu.actions()[0]->menu();
+  ASSERT_TRUE(workspace);
+  workspace->actions()[0]->trigger();  // split left/right
+  EXPECT_EQ(Kinds(*child->Template()), "1036(10000,10000)");
+
+  QMenu outside;
+  CEmptyUnit loose(10000);
+  loose.AddWorkspaceMenu(&outside);  // not in a workspace: nothing added
+  EXPECT_TRUE(outside.actions().isEmpty());
+  frame.answers = {QMessageBox::Ok, QMessageBox::No};
+  frame.close();
+}
+
 TEST(Workspace, StartUpRestoreFollowsLastTmp) {
   const struct {
     const char* last;  // null: no file
