@@ -2,7 +2,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -95,6 +100,7 @@ CMainFrame::CMainFrame(feedlink::NotifyQueue* queue, bool openSession, QWidget* 
 
   connect(bar_, &ReconnectBar::cancelled, this, [this] { keeper_->Cancel(); });
   BuildMenus();
+  qApp->installEventFilter(this);
 
   drainTimer_ = new QTimer(this);
   drainTimer_->setInterval(kDrainIntervalMs);
@@ -478,14 +484,22 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void CMainFrame::keyPressEvent(QKeyEvent* event) {
-  // Digits and letters typed anywhere start the stock search.
-  const QString text = event->text();
-  if (text.size() == 1 && text[0].isLetterOrNumber() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-    search_->Begin(text);
-    return;
-  }
-  QMainWindow::keyPressEvent(event);
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  // Digits and letters typed anywhere in the main window start the stock search, also over views
+  // that would take them (a table's keyboard search); text fields keep their keys.
+  if (event->type() != QEvent::KeyPress || search_->isVisible()) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || widget->window() != this) return false;
+  if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QTextEdit*>(widget) || qobject_cast<QPlainTextEdit*>(widget) ||
+      qobject_cast<QAbstractSpinBox*>(widget) || (qobject_cast<QComboBox*>(widget) && static_cast<QComboBox*>(widget)->isEditable()))
+    return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  const QString text = key->text();
+  if (text.size() != 1 || !(text[0].isLetterOrNumber() && text[0].unicode() < 0x80) ||
+      (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+    return false;
+  search_->Begin(text);
+  return true;
 }
 
 }  // namespace pelicart

@@ -120,7 +120,7 @@ class CMainFrame : public QMainWindow {
   // A non-blocking message (errors of template files, the expert pop-up).
   virtual void Tell(const QString& title, const QString& text);
   void closeEvent(QCloseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildMenus();
