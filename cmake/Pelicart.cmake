@@ -1,11 +1,12 @@
 # Helpers that give every library, test, benchmark and fuzz target the same shape.
 include(GenerateExportHeader)
 
-# pelicart_library(name SOURCES ... [LINKS ...])
+# pelicart_library(name SOURCES ... [LINKS ...] [PRIVATE_LINKS ...])
 # Builds lib<name>.so from <name>/src, public headers in <name>/include/<name>/, and generates
-# <name>/export.h with the one export macro of the library (<NAME>_EXPORT).
+# <name>/export.h with the one export macro of the library (<NAME>_EXPORT). LINKS are what the
+# public headers need (passed on to users); PRIVATE_LINKS what only the sources use.
 function(pelicart_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;PRIVATE_LINKS" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
   string(TOUPPER ${name} upper)
   generate_export_header(${name}
@@ -15,11 +16,21 @@ function(pelicart_library name)
     ${CMAKE_CURRENT_SOURCE_DIR}/include
     ${CMAKE_BINARY_DIR}/include
     PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE Threads::Threads)
+  target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS} Threads::Threads)
   # Shared libraries must not leave symbols unresolved. (clang leaves the sanitizer runtime out of
   # shared libraries and links it into the program, so the check is off in the fuzz build.)
   if(NOT FUZZ)
     target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  endif()
+  # Only the library's own API is exported (cmake/exports.map), and <name>/exports.txt lists it:
+  # the test exports_<name> compares the two.
+  set(map ${PROJECT_SOURCE_DIR}/cmake/exports.map)
+  target_link_options(${name} PRIVATE -Wl,--version-script=${map})
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${map})
+  if(TESTS AND NOT FUZZ)
+    add_test(NAME exports_${name}
+      COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:${name}>
+        -DLIST=${CMAKE_CURRENT_SOURCE_DIR}/exports.txt -P ${PROJECT_SOURCE_DIR}/cmake/CheckExports.cmake)
   endif()
 endfunction()
 

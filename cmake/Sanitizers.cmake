@@ -1,4 +1,5 @@
 # SANITIZE: AddressSanitizer + UndefinedBehaviorSanitizer on everything (the ./test build).
+# TSAN: ThreadSanitizer on everything (the second tree of ./test, for the threaded libraries).
 # FUZZ: clang with coverage instrumentation for libFuzzer; the fuzz targets link the fuzzer driver.
 if(SANITIZE OR FUZZ)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -9,4 +10,11 @@ if(FUZZ)
     message(FATAL_ERROR "FUZZ=ON needs clang: configure with CC=clang CXX=clang++")
   endif()
   add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+if(TSAN)
+  if(SANITIZE OR FUZZ)
+    message(FATAL_ERROR "TSAN=ON cannot be combined with SANITIZE or FUZZ: use a tree of its own")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
 endif()

@@ -1,12 +1,13 @@
 # The Debian packages the build, the tests, the fuzz targets and the programs need.
 # Sourced by ./test and ./run; installs only what is missing (as root, or through sudo).
 PELICART_PACKAGES=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  libcurl4-openssl-dev libicu-dev libasio-dev libcli11-dev nlohmann-json3-dev libncurses-dev
+  libcurl4-openssl-dev libcpp-httplib-dev libicu-dev libasio-dev libcli11-dev nlohmann-json3-dev libncurses-dev
+  libfreexl-dev
   # the GUI program, its font, and what its tests and screenshots run on
-  qt6-base-dev fonts-wqy-microhei libcpp-httplib-dev xvfb xauth xdotool imagemagick
+  qt6-base-dev fonts-wqy-microhei xvfb xauth xdotool imagemagick
 )
 
 ensure_packages() {

@@ -16,10 +16,11 @@
 #include "history_core/history_file.h"
 #include "quarry/news_dir.h"
 #include "quarry/news_file.h"
+#include "rivez/results.h"
 
 namespace {
 
-constexpr int kBadArgument = 87;
+constexpr int kBadArgument = static_cast<int>(rivez::kErrBadArgument);
 
 struct OpenNewsFile {
   std::string path;  // empty: none open

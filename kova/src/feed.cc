@@ -145,7 +145,7 @@ int EnterTcp(State& s, const char* host, int port, int timeout, unsigned long ac
     StartReader(s);
   } catch (const CWinSockException& e) {
     CloseQuietly(rt);
-    return Record(e);
+    return RecordAt(e.GetErrorNo(), host, port);
   }
   s.inTrade.store(1);
   return 0;
@@ -202,7 +202,7 @@ int EnterMulticast(State& s, const char* host, int port, int timeout, unsigned l
     CloseQuietly(temp);
     CloseQuietly(rt);
     rt.SetMultiCast(0);
-    return Record(e);
+    return RecordAt(e.GetErrorNo(), host, port);
   }
   s.inTrade.store(1);
   return 0;

@@ -7,6 +7,7 @@
 
 #include "kova/kova.h"
 #include "state.h"
+#include "rivez/results.h"
 
 namespace kova {
 namespace {
@@ -16,7 +17,7 @@ constexpr int kInetNameNotResolved = 12007;
 constexpr int kInetCannotConnect = 12029;
 constexpr int kInetSecureChannel = 12157;
 constexpr int kInetFailure = 12152;
-constexpr int kOutOfMemory = 8;
+constexpr int kOutOfMemory = static_cast<int>(rivez::kErrOutOfMemory);
 // A response larger than this is refused, so a broken server cannot exhaust memory.
 constexpr size_t kMaxResponse = 64u << 20;
 constexpr size_t kPiece = 1024;

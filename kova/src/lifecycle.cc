@@ -68,13 +68,20 @@ int KovaSysLogin(const char* host, int port, int timeout, const char* user, cons
                  SECUAUTHENFN authenticator) {
   State& s = S();
   int result = 0;
-  if (s.secur.GetToken() != 0)
+  if (s.secur.GetToken() != 0) {
+    kova::TakeLoginRefusal();
     result = static_cast<int>(
         s.secur.SecuLogin(host, static_cast<uint16_t>(port), timeout, user, password, authenticator));
+  }
   KovaSetConnectHost(host);
   KovaSetConnectPort(port);
   KovaSetConnectTimeout(timeout);
-  return kova::RecordNumber(result);
+  if (result != 0) {
+    // The server's own words when it refused; otherwise what stopped the login on the way.
+    std::string refusal = kova::TakeLoginRefusal();
+    kova::SetErrorText(refusal.empty() ? kova::Explain(static_cast<unsigned>(result), host, port) : refusal);
+  }
+  return result;
 }
 
 int KovaSysLogout() {

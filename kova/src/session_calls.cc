@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "errors.h"
+#include "history/history.h"
 #include "kova/kova.h"
 #include "platform/home.h"
+#include "platform/reply_block.h"
 #include "quarry/quarry.h"
 #include "replies.h"
 #include "rivez/rivez.h"
@@ -16,12 +18,7 @@
 
 namespace kova {
 namespace {
-// Frees a reply buffer of the protocol client when the scope ends.
-struct Reply {
-  unsigned char* data = nullptr;
-  unsigned long length = 0;
-  ~Reply() { std::free(data); }
-};
+using Reply = platform::ReplyBlock;
 
 template <class F>
 int OnSession(CWendSock* handle, F call, int unknown = KOVA_ERR_NO_SESSION) {
@@ -113,7 +110,9 @@ int KovaGetHistoryEx(CWendSock* session, const char* code, int kind, int word, c
     if (rc == 0 && r.data && r.length > 0) {
       char name[sizeof p.code + 1];
       rivez::LoadText(reinterpret_cast<const uint8_t*>(p.code), sizeof p.code, name);
-      kova::HistoryToFiles(kind, name, r.data, static_cast<uint32_t>(r.length), destination);
+      // A block the history files refuse (another format in the file, a bad code, no directory)
+      // is a failed download, not a silent success.
+      rc = kova::HistoryToFiles(kind, name, r.data, static_cast<uint32_t>(r.length), destination);
     }
     return rc;
   });

@@ -1,11 +1,17 @@
 #include "state.h"
 
+#include "errors.h"
+
+#include "history/history.h"
 #include "kova/kova.h"
 #include "wend/wend_sock.h"
 
 namespace kova {
 
-State::State() : secur(&WENDAuthenSrv), manager(std::make_shared<CSessionMgr>()) {}
+State::State() : secur(&ServiceLogin), manager(std::make_shared<CSessionMgr>()) {
+  // The gateway's news replies are filed by the history library.
+  WENDSetNewsImporter(&hisImportStockNews);
+}
 
 State::~State() {
   // A process that ends without KovaCleanup: stop the threads while their objects still exist.

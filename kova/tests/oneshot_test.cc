@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "history/history.h"
 #include "kova_fixture.h"
 
 namespace kova_test {

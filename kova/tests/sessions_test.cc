@@ -1,4 +1,5 @@
 // Session calls: the bytes each sends and what it does with the reply; closed handles; keep-alive.
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -221,6 +222,37 @@ TEST_F(SessionTest, AnnouncementNeedsAStoredRequest) {
   EXPECT_EQ(n.payload[1], '4');
   EXPECT_EQ(n.payload.substr(4, 8), "20240315");
   EXPECT_EQ(n.payload.substr(16, 8), "ABCDEFGH") << "the second word is cut to its field";
+}
+
+TEST_F(SessionTest, HistoryBlocksGoToTheFilesAndARefusedBlockFailsTheCall) {
+  std::string block = Zeros(4 + 72);
+  Put32(block, 0, 1);
+  Put16(block, 4 + 18, 2024);
+  const std::string day = home / "600000K.day";
+  server.Answer(rivez::kHistory, 0, block);
+  EXPECT_EQ(KovaGetHistoryEx(session, "600000K", 64, 1, "20240301", "20240315", home.path().c_str()), 0);
+  EXPECT_EQ(ReadAll(day).size(), 28u + 72u);
+
+  struct Case {
+    const char* what;
+    int kind;
+    std::string destination;
+    int result;
+  };
+  const Case cases[] = {
+      // The same .day file, but the newer format with 88-byte records.
+      {"another format in the file", 256, home.path(), 87},
+      {"no such directory", 64, home / "missing", ENOENT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string reply = Zeros(4 + 88);
+    Put32(reply, 0, 1);
+    server.Answer(rivez::kHistory, 0, reply);
+    EXPECT_EQ(KovaGetHistoryEx(session, "600000K", c.kind, 1, "20240301", "20240315", c.destination.c_str()),
+              c.result);
+    EXPECT_EQ(ReadAll(day).size(), 28u + 72u) << "the file is left as it was";
+  }
 }
 
 TEST_F(SessionTest, CloseQuoteFile) {

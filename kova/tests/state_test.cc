@@ -111,6 +111,37 @@ TEST_F(StateTest, NullAuthenticatorAsksTheServer) {
   EXPECT_EQ(requests.back().header.substr(32, 4), std::string("good"));
 }
 
+// The number stays the call's result; the text says what happened.
+TEST_F(StateTest, FailedLoginsAndEntriesSayWhatHappened) {
+  auto lastText = [] {
+    char text[512] = {};
+    KovaGetErrMessage(text, sizeof text);
+    return std::string(text);
+  };
+  KovaSysLogout();
+  struct Refusal {
+    uint32_t status;
+    const char* says;
+  };
+  for (const Refusal& r : {Refusal{rivez::kStatusUnknownUser, "unknown user"},
+                           Refusal{rivez::kStatusWrongPassword, "wrong password"}}) {
+    SCOPED_TRACE(r.says);
+    server.Answer(rivez::kAuthen, r.status, "");
+    EXPECT_EQ(KovaSysLogin("127.0.0.1", server.port(), 5, "user", "bad", nullptr), static_cast<int>(r.status));
+    EXPECT_EQ(lastText(), std::string("the server refused the login of \"user\": ") + r.says);
+  }
+  int closedPort = nyx_testing::UnusedPort();
+  EXPECT_EQ(KovaSysLogin("127.0.0.1", closedPort, 5, "user", "pw", nullptr), ECONNREFUSED);
+  EXPECT_EQ(lastText(), "nothing answers at 127.0.0.1:" + std::to_string(closedPort) +
+                            " (connection refused): is the quote server running?");
+
+  // The server refuses the feed's registration: its reason, not an empty text.
+  ASSERT_EQ(KovaSysLogin("127.0.0.1", server.port(), 5, "user", "pw", &Accept), 0);
+  server.Answer(rivez::kRtStkQuo, rivez::kStatusWrongPassword, "");
+  EXPECT_EQ(EnterTcp(), static_cast<int>(rivez::RivezError(rivez::kStatusWrongPassword)));
+  EXPECT_EQ(lastText(), "the server refused: wrong password");
+}
+
 TEST_F(StateTest, SettingsAndErrorText) {
   EXPECT_STREQ(KovaSetConnectHost("quotes.example"), "quotes.example");
   char host[260];
@@ -127,7 +158,10 @@ TEST_F(StateTest, SettingsAndErrorText) {
   tagRIVEZ_STKQUOHDR header;
   EXPECT_EQ(KovaEnterTrade("127.0.0.1", closedPort, 1, 7, "u", "p", &header, nullptr, 0, 0, nullptr, 0),
             ECONNREFUSED);
-  std::string full = std::strerror(ECONNREFUSED);
+  char whole[512] = {};
+  KovaGetErrMessage(whole, sizeof whole);
+  std::string full = whole;
+  EXPECT_NE(full.find("127.0.0.1:" + std::to_string(closedPort)), std::string::npos) << full;
   ASSERT_GT(full.size(), 9u);
   char text[10];
   EXPECT_EQ(KovaGetErrMessage(text, sizeof text), 10);

@@ -84,16 +84,17 @@ int CWinThread::Run() {
 }
 
 bool CWinThread::PostThreadMessage(unsigned message, uintptr_t wparam, intptr_t lparam) {
-  {
-    std::lock_guard<std::mutex> lock(m_);
-    if (ended_ || refusing_ || queue_.size() >= kMaxThreadMessages) return false;
-    try {
-      queue_.push_back(ThreadMessage{message, wparam, lparam});
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
-    if (message == WM_QUIT) refusing_ = true;
+  // The signal is given while the lock is held: once the message is queued, the thread may end and
+  // its object may be destroyed (a thread may delete itself on its way out), and the destructor
+  // takes this lock first, so nothing of the object is touched after the lock is released.
+  std::lock_guard<std::mutex> lock(m_);
+  if (ended_ || refusing_ || queue_.size() >= kMaxThreadMessages) return false;
+  try {
+    queue_.push_back(ThreadMessage{message, wparam, lparam});
+  } catch (const std::bad_alloc&) {
+    return false;
   }
+  if (message == WM_QUIT) refusing_ = true;
   cv_.notify_one();
   return true;
 }

@@ -8,25 +8,28 @@
 #include <mutex>
 #include <shared_mutex>
 
-#include "bytes.h"
+#include "rivez/coding.h"
 #include "news_store.h"
 #include "platform/home.h"
+#include "rivez/results.h"
 
 namespace quarry {
 namespace {
 constexpr char kMagic[8] = {'P', 'C', 'N', 'E', 'W', 'S', '\0', '\1'};
 constexpr uint32_t kVersion = 1;
 constexpr size_t kMaxFile = 256u << 20;
-constexpr int kTooLarge = 8, kBadFormat = 13, kTruncated = 38, kBadArgument = 87;
+constexpr int kTooLarge = static_cast<int>(rivez::kErrOutOfMemory);
+constexpr int kBadArgument = static_cast<int>(rivez::kErrBadArgument);
+constexpr int kBadFormat = 13, kTruncated = 38;
 
 void PutU32(std::string& out, uint32_t v) {
   unsigned char b[4];
-  bytes::StoreLE32(b, v);
+  rivez::Store32LE(b, v);
   out.append(reinterpret_cast<const char*>(b), 4);
 }
 void PutU16(std::string& out, uint16_t v) {
   unsigned char b[2];
-  bytes::StoreLE16(b, v);
+  rivez::Store16LE(b, v);
   out.append(reinterpret_cast<const char*>(b), 2);
 }
 void PutText(std::string& out, const std::string& s) {
@@ -40,13 +43,13 @@ class Reader {
   Reader(const char* data, size_t size) : p_(reinterpret_cast<const unsigned char*>(data)), left_(size) {}
   bool U32(uint32_t& v) {
     if (left_ < 4) return false;
-    v = bytes::LoadLE32(p_);
+    v = rivez::Load32LE(p_);
     Skip(4);
     return true;
   }
   bool U16(uint16_t& v) {
     if (left_ < 2) return false;
-    v = bytes::LoadLE16(p_);
+    v = rivez::Load16LE(p_);
     Skip(2);
     return true;
   }

@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "bytes.h"
+#include "rivez/coding.h"
 #include "detail_store.h"
 #include "quarry/records.h"
 #include "store.h"
@@ -99,8 +99,8 @@ void Refile(Map& map, const Key& key, const Context* gone, const ContextTable& t
 }
 
 std::unique_ptr<Context> ContextFromRecord(const unsigned char* r) {
-  using quarry::bytes::FieldText;
-  using quarry::bytes::LoadHost32;
+  using rivez::FieldText;
+  using rivez::LoadHost32;
   namespace s = quarry::tsd04;
   auto c = std::make_unique<Context>();
   c->no = static_cast<uint16_t>(LoadHost32(r + s::kNo) & 0xFFFF);
@@ -118,12 +118,12 @@ std::unique_ptr<Context> ContextFromRecord(const unsigned char* r) {
   c->deci = r[rec::kDeciPoint];
   c->flag1 = r[rec::kFlag1];
   c->flag2 = r[rec::kFlag2];
-  c->status = quarry::bytes::LoadLE32(r + rec::kStatus) | kVisibleBit;
+  c->status = rivez::Load32LE(r + rec::kStatus) | kVisibleBit;
   return c;
 }
 
 void QuoteFromRecord(const unsigned char* r, QuoteRow& q) {
-  auto at = [r](size_t off) { return quarry::bytes::LoadHost32(r + off); };
+  auto at = [r](size_t off) { return rivez::LoadHost32(r + off); };
   static constexpr size_t kHead[] = {rec::kBid,    rec::kAsked, rec::kLast,   rec::kVol,    rec::kSingleVol,
                                      rec::kAmt,    rec::kOpen,  rec::kHigh,   rec::kLow,    rec::kUpStop,
                                      rec::kDnStop, rec::kFirstOptmBidVol, rec::kFirstOptmAskedVol,
@@ -324,7 +324,7 @@ void RdmZeroStockTradeQuote(int handle) {
 void RdmntohStkQuo(void* record) {
   if (!record) return;
   auto* r = static_cast<unsigned char*>(record);
-  using quarry::bytes::NetToHost32;
+  using rivez::NetToHost32;
   NetToHost32(r + quarry::tsd04::kNo);
   for (size_t off = rec::kBid; off < rec::kStatus; off += 4) NetToHost32(r + off);  // 84 .. 312
   for (size_t off = rec::kBidRec; off < rec::kUnconverted; off += 4) NetToHost32(r + off);  // 320 .. 344
@@ -337,10 +337,10 @@ void RdmntohStkQuo(void* record) {
 unsigned long RdmntohIdxLastInfo(void* record) {
   if (!record) return 0;
   auto* r = static_cast<unsigned char*>(record);
-  quarry::bytes::NetToHost16(r + 32);
-  quarry::bytes::NetToHost16(r + 34);
-  for (size_t off = 36; off < 68; off += 4) quarry::bytes::NetToHost32(r + off);
-  return quarry::bytes::LoadHost32(r + 64);
+  rivez::NetToHost16(r + 32);
+  rivez::NetToHost16(r + 34);
+  for (size_t off = 36; off < 68; off += 4) rivez::NetToHost32(r + off);
+  return rivez::LoadHost32(r + 64);
 }
 
 int RdmGetStockID(int h, char* buf, unsigned long* size) {

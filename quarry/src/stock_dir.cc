@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "bytes.h"
+#include "rivez/coding.h"
 #include "quarry/records.h"
 #include "str_map.h"
 #include "text_copy.h"
@@ -134,14 +134,14 @@ int CStockDir::import(const void* records, unsigned long length) {
   const unsigned long count = length / f::kSize;  // a trailing partial record is dropped
   for (unsigned long i = 0; i < count; ++i, p += f::kSize) {
     auto m = std::make_unique<CStockMaster>();
-    m->setNo(static_cast<unsigned short>(quarry::bytes::LoadBE32(p + f::kNo) & 0xFFFF));
-    m->setCatg(quarry::bytes::FieldText(p + f::kCatg, f::kCatgLen));
-    m->setExPosition(quarry::bytes::FieldText(p + f::kExPosition, f::kExPositionLen));
-    m->setType(quarry::bytes::FieldText(p + f::kType, f::kTypeLen));
-    m->setTypeByExPos(quarry::bytes::FieldText(p + f::kTypeByExPos, f::kTypeByExPosLen));
-    m->setExtName(quarry::bytes::FieldText(p + f::kExtName, f::kExtNameLen));
-    m->setName(quarry::bytes::FieldText(p + f::kName, f::kNameLen));
-    m->setID(RightTrimBlanks(quarry::bytes::FieldText(p + f::kID, f::kIDLen)));
+    m->setNo(static_cast<unsigned short>(rivez::Load32(p + f::kNo) & 0xFFFF));
+    m->setCatg(rivez::FieldText(p + f::kCatg, f::kCatgLen));
+    m->setExPosition(rivez::FieldText(p + f::kExPosition, f::kExPositionLen));
+    m->setType(rivez::FieldText(p + f::kType, f::kTypeLen));
+    m->setTypeByExPos(rivez::FieldText(p + f::kTypeByExPos, f::kTypeByExPosLen));
+    m->setExtName(rivez::FieldText(p + f::kExtName, f::kExtNameLen));
+    m->setName(rivez::FieldText(p + f::kName, f::kNameLen));
+    m->setID(RightTrimBlanks(rivez::FieldText(p + f::kID, f::kIDLen)));
     AddLocked(d, std::move(m));
   }
   return 0;

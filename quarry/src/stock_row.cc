@@ -83,4 +83,18 @@ uint32_t StockWriter::status() const { return Ctx(context_).status; }
 void StockWriter::SetStatus(uint32_t status) { Ctx(context_).status = status; }
 const char* StockWriter::catg() const { return Ctx(context_).catg.c_str(); }
 
+uint32_t StockWriter::Group(GroupField field, int row) const {
+  const GroupRow* r = GroupRowAt(Ctx(context_), row);
+  return r ? r->v[field] : 0;
+}
+
+void StockWriter::SetGroup(GroupField field, int row, uint32_t value) {
+  if (GroupRow* r = WritableGroupRow(Ctx(context_), row)) r->v[field] = value;
+}
+
+uint32_t StockWriter::GroupUsed() const {
+  const Context& c = Ctx(context_);
+  return c.intraday ? c.intraday->used : 0;
+}
+
 }  // namespace quarry

@@ -36,7 +36,9 @@ struct QuoteRow {
 };
 
 // One minute of the group series.
-enum GroupValue : uint8_t { gBidVol, gBidRec, gAskedVol, gAskedRec, gExecVol, gExecRec, gExecAmt, gLast, kGroupValues };
+using GroupValue = ::quarry::GroupField;
+using enum ::quarry::GroupField;
+inline constexpr size_t kGroupValues = ::quarry::kGroupFields;
 enum GroupCount : uint8_t { cUp, cUpStop, cDown, cDownStop, cEqu, cUnExec, kRowCounts, cBid = kRowCounts, cBidStop, cAsked, cAskedStop, kCurrentCounts };
 
 struct GroupRow {

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "bytes.h"
+#include "rivez/coding.h"
 #include "detail_store.h"
 #include "platform/critical_section.h"
 #include "quarry/quote_store.h"
@@ -225,10 +225,10 @@ unsigned long RdmMergeToStockTickerTape(const char* id, unsigned long kind, void
     int prevRow = 0;
     uint32_t prevLast = 0, prevVol = 0, prevAmt = 0;
     for (unsigned long i = 0; i < count; ++i, p += size) {
-      using quarry::bytes::LoadHost32;
-      quarry::bytes::NetToHost16(p);
-      for (unsigned long off = 4; off < size; off += 4) quarry::bytes::NetToHost32(p + off);
-      const uint16_t tickNo = quarry::bytes::LoadHost16(p);
+      using rivez::LoadHost32;
+      rivez::NetToHost16(p);
+      for (unsigned long off = 4; off < size; off += 4) rivez::NetToHost32(p + off);
+      const uint16_t tickNo = rivez::LoadHost16(p);
       Tick in;
       in.minuteOfDay = tickNo > 0 ? tickNo - 1 : 0;
       in.second = p[2];
@@ -301,8 +301,8 @@ unsigned long RdmMergeToStockExecMatchDetail(const char* id, long tick, void* re
   list.reserve(count);
   auto* p = static_cast<unsigned char*>(records);
   for (unsigned long i = 0; i < count; ++i, p += quarry::matchdetail::kSize) {
-    for (int w = 0; w < 4; ++w) quarry::bytes::NetToHost32(p + 4 * w);
-    using quarry::bytes::LoadHost32;
+    for (int w = 0; w < 4; ++w) rivez::NetToHost32(p + 4 * w);
+    using rivez::LoadHost32;
     list.push_back(MatchFrom(LoadHost32(p), LoadHost32(p + 4), LoadHost32(p + 8), LoadHost32(p + 12)));
   }
   TapeStore& s = Store();

@@ -9,11 +9,12 @@
 #include <string>
 #include <unordered_map>
 
-#include "bytes.h"
+#include "rivez/coding.h"
 #include "platform/critical_section.h"
 #include "quarry/quote_store.h"
 #include "quarry/records.h"
 #include "quarry/stock_files.h"
+#include "quarry/stock_row.h"
 #include "text_copy.h"
 
 namespace {
@@ -77,7 +78,7 @@ auto WithTime(F&& f) {
 // A decimal text field of the parameters as a number: leading blanks, a sign and digits; 0 when
 // there are none; clamped to the 32-bit range.
 int DateField(size_t offset, size_t width) {
-  const std::string text = WithTime([&](TimeState& t) { return quarry::bytes::FieldText(t.params + offset, width); });
+  const std::string text = WithTime([&](TimeState& t) { return rivez::FieldText(t.params + offset, width); });
   errno = 0;
   long long v = std::strtoll(text.c_str(), nullptr, 10);
   return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
@@ -200,7 +201,7 @@ void RdmSetSysParam(const void* params) {
     return 0;
   });
   // Apply the market entries that fit in the record, after the time lock is released.
-  const uint32_t count = quarry::bytes::LoadBE32(src + p::kMarketCount);
+  const uint32_t count = rivez::Load32(src + p::kMarketCount);
   const uint32_t fit = (p::kSize - p::kMarkets) / p::kMarketEntrySize;
   for (uint32_t i = 0; i < count && i < fit; ++i) {
     const unsigned char* e = src + p::kMarkets + i * p::kMarketEntrySize;
@@ -212,7 +213,7 @@ void RdmSetSysParam(const void* params) {
 
 unsigned long RdmGetSelfStockLimitedCount() {
   return WithTime([](TimeState& t) -> unsigned long {
-    return quarry::bytes::LoadBE32(t.params + quarry::params::kSelfStockLimit);
+    return rivez::Load32(t.params + quarry::params::kSelfStockLimit);
   });
 }
 
@@ -252,3 +253,7 @@ void RdmClearTrade() {
   RdmSetIsClearTrade(1);
 }
 }  // extern "C"
+
+int quarry::TradeMinute() {
+  return WithTime([](TimeState& t) { return t.hour * 60 + t.minute; });
+}

@@ -9,12 +9,11 @@
 #include <vector>
 
 #include "quarry/quarry.h"
+#include "rivez/coding.h"
 
 namespace quarry_test {
-inline void PutBE32(unsigned char* p, uint32_t v) {
-  p[0] = uint8_t(v >> 24), p[1] = uint8_t(v >> 16), p[2] = uint8_t(v >> 8), p[3] = uint8_t(v);
-}
-inline void PutBE16(unsigned char* p, uint16_t v) { p[0] = uint8_t(v >> 8), p[1] = uint8_t(v); }
+inline void PutBE32(unsigned char* p, uint32_t v) { rivez::Store32(p, v); }
+inline void PutBE16(unsigned char* p, uint16_t v) { rivez::Store16(p, v); }
 inline void PutText(unsigned char* p, const std::string& s) { std::memcpy(p, s.data(), s.size()); }
 
 // An 84-byte stock-table record.

@@ -13,6 +13,9 @@ namespace {
 struct OutputBuffer {
   char* data = nullptr;
   size_t capacity = 0;
+  OutputBuffer() = default;
+  OutputBuffer(const OutputBuffer&) = delete;
+  OutputBuffer& operator=(const OutputBuffer&) = delete;
   ~OutputBuffer() { std::free(data); }
   void Release() {
     std::free(data);
@@ -53,6 +56,13 @@ class BitWriter {
       pendingBits_ -= 8;
       out_.data[size_++] = static_cast<char>(pending_ >> pendingBits_);
     }
+  }
+
+  // Appends count copies of bit; the caller has reserved room for them.
+  void PutRun(int bit, uint32_t count) {
+    const uint32_t ones = bit ? 0xFFFFFFFFu : 0;
+    for (; count >= 32; count -= 32) Put(ones, 32);
+    if (count > 0) Put(ones >> (32 - count), static_cast<int>(count));
   }
 
   size_t size() const { return size_; }
@@ -117,13 +127,32 @@ extern "C" const char* Huffman_WriteTo(const unsigned char* input, unsigned leng
   Model model;
   model.Reset();
   BitWriter out(tOutput);
-  for (unsigned i = 0; i < length; ++i) {
+  for (unsigned i = 0; i < length;) {
     const int c = input[i];
+    // A run of the symbol whose leaf is a child of the root goes out as a run of its one-bit
+    // code, as far as it leaves the tree's shape alone.
+    const int leaf = model.leaf[c];
+    if (leaf == 1 || leaf == 2) {
+      const uint32_t room = model.RunRoom(leaf);
+      uint32_t run = 0;
+      while (run < room && i + run < length && input[i + run] == c) ++run;
+      if (run > 0) {
+        if (!out.Reserve(run)) {
+          tOutput.Release();
+          return nullptr;
+        }
+        out.PutRun(leaf - 1, run);
+        model.AddRun(leaf, run);
+        i += run;
+        continue;
+      }
+    }
     if (!EncodeSymbol(model, c, out)) {
       tOutput.Release();
       return nullptr;
     }
     model.Update(c);
+    ++i;
   }
   // The end: END_OF_STREAM is sent as if it had not occurred, i.e. the ESCAPE code and 8 zero bits.
   model.leaf[kEndOfStream] = -1;

@@ -87,6 +87,16 @@ const Corpus kCorpora[] = {
        b.resize(n);
        return b;
      }},
+    // Two symbols taking turns at the root's children, in runs long and short, so that runs stop
+    // where a node would move and where the model rebuilds.
+    {"runs of two bytes",
+     [](size_t n) {
+       std::mt19937 rng(static_cast<uint32_t>(n));
+       Bytes b;
+       while (b.size() < n) b.insert(b.end(), 1 + rng() % (rng() % 2 ? 5 : 3000), b.size() % 2 ? 'a' : 0);
+       b.resize(n);
+       return b;
+     }},
     {"all byte values cycling",
      [](size_t n) {
        Bytes b(n);

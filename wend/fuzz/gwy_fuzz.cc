@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "history/history.h"
 #include "quarry/news_dir.h"
 #include "wend/wend.h"
 
@@ -33,6 +34,7 @@ bool Connect(CWendSock& s, int& peer, const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  WENDSetNewsImporter(&hisImportStockNews);
   if (size >= rivez::kGwyHeaderSize) {
     rivez::GwyHeader h;
     rivez::ParseGwyHeader(data, h);

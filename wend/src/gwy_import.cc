@@ -1,6 +1,7 @@
-// The gateway text exchange, importing form: the reply's news items go into the history
-// library's news files in a directory, or into the market data store's news directory when the
-// directory is empty.
+// The gateway text exchange, importing form: the reply's news items go to the installed news
+// importer (the session API installs the history library's), which files them into the news
+// files of a directory, or into the market data store's news directory when the directory is
+// empty.
 //
 //   G10, G11, G13   count x size bytes, imported as one item
 //   G30             count x size bytes, imported as items of the record size
@@ -8,20 +9,23 @@
 //                   one item as it arrives; nothing is read when the count is 0
 //   G12, other size as G30
 //   any other code  1, nothing read
+#include <atomic>
 #include <cstring>
 
 #include "gwy_exchange.h"
-#include "history/history.h"
 #include "rivez/services.h"
 
 using namespace wend_detail;
 
 namespace {
+std::atomic<NEWSIMPORTFN> gImporter{nullptr};
+
 // Imports `length` bytes as items of `itemSize`; `last` saves and closes the open news file.
 int Import(const uint8_t* data, uint64_t length, uint64_t itemSize, const char* dir, bool last) {
+  NEWSIMPORTFN importer = gImporter.load();
+  if (!importer) return static_cast<int>(rivez::kErrBadArgument);
   if (length == 0) itemSize = 1;  // nothing to split; still closes the file when last
-  return hisImportStockNews(data, static_cast<uint32_t>(length), static_cast<uint32_t>(itemSize), dir,
-                            last ? 1 : 0);
+  return importer(data, static_cast<uint32_t>(length), static_cast<uint32_t>(itemSize), dir, last ? 1 : 0);
 }
 
 // Saves and closes the news file a chunked reply left open when it ended early.
@@ -84,3 +88,5 @@ int CWendSock::queryGWYData(const char* request, unsigned long requestLength, co
   if (int rc = GwyReadData(*this, total, body)) return rc;
   return Import(body.data(), total, whole ? total : static_cast<uint64_t>(h.size), dir, true);
 }
+
+extern "C" void WENDSetNewsImporter(NEWSIMPORTFN importer) { gImporter.store(importer); }

@@ -7,20 +7,13 @@
 #include "exchange.h"
 #include "rivez/coding.h"
 #include "rivez/records.h"
+#include "platform/reply_block.h"
 #include "rivez/requests.h"
 #include "rivez/services.h"
 #include "wend/wend_sock.h"
 
 using namespace rivez;
 
-namespace {
-// Frees a reply buffer on every path.
-struct Owned {
-  unsigned char* data = nullptr;
-  unsigned long length = 0;
-  ~Owned() { std::free(data); }
-};
-}  // namespace
 
 int CWendSock::TickerTape(const char* code, unsigned char kind, uint16_t first, uint16_t count, unsigned char** out,
                           unsigned long* length) {
@@ -44,7 +37,7 @@ int CWendSock::QueryUpDownStocks(unsigned long selector, tagRIVEZ_STKID* ids, ui
   for (uint16_t i = 0; i < count; ++i) EncodeStkId(ids[i], p.get() + kStkIdSize * i);
   tagRIVEZ_SRVTYPE h = MakeSrvType(kUpDownStocks, static_cast<uint32_t>(kStkIdSize * count));
   h.subType = static_cast<uint32_t>(selector);
-  Owned reply;
+  platform::ReplyBlock reply;
   int rc = WRProtocol(&h, p.get(), kStkIdSize * count, &reply.data, &reply.length);
   if (rc == 0 && reply.data) CallResolver(kUpDownStocks, reply.data, reply.length, &selector);
   return rc;
@@ -77,7 +70,7 @@ int CWendSock::DownLoadFile(unsigned long fileType, const char* path, const char
   tagRIVEZ_SRVTYPE h = MakeSrvType(kDownload);
   h.subType = static_cast<uint32_t>(fileType);
   h.length = parameter ? static_cast<uint32_t>(std::strtoul(parameter, nullptr, 10)) : 0;
-  Owned reply;
+  platform::ReplyBlock reply;
   int rc = WRProtocol(&h, nullptr, 0, &reply.data, &reply.length);
   if (rc != 0 || !reply.data) return rc;
   return CallResolver(kDownload, reply.data, reply.length, const_cast<char*>(path));
@@ -123,7 +116,7 @@ int CWendSock::LastQuo(tagRIVEZ_STKLASTQUOV2HDR* header, unsigned char* out) {
   uint8_t le[4];
   Store32LE(le, kLastQuoLengthWordLE);
   h.length = h.length2 = Load32(le);
-  Owned reply;
+  platform::ReplyBlock reply;
   int rc = WRProtocol(&h, p, sizeof p, &reply.data, &reply.length);
   if (rc == 0 && reply.data) {
     // out holds one quote record; a shorter reply leaves the rest zero.
@@ -139,7 +132,7 @@ int CWendSock::IdxQuote(unsigned long service, tagRIVEZ_STKID* ids, uint16_t cou
   std::unique_ptr<uint8_t[]> p(new uint8_t[kStkIdSize * count + 1]);
   for (uint16_t i = 0; i < count; ++i) EncodeStkId(ids[i], p.get() + kStkIdSize * i);
   tagRIVEZ_SRVTYPE h = MakeSrvType(static_cast<uint32_t>(service), static_cast<uint32_t>(kStkIdSize * count));
-  Owned reply;
+  platform::ReplyBlock reply;
   int rc = WRProtocol(&h, p.get(), kStkIdSize * count, &reply.data, &reply.length);
   if (rc == 0 && reply.data) CallResolver(service, reply.data, reply.length, nullptr);
   return rc;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "platform/reply_block.h"
 #include "tessel/huffman.h"
 #include "test_util.h"
 
@@ -25,10 +26,7 @@ std::string ShortStream(std::string& plain) {
   return std::string();
 }
 
-struct Out {
-  unsigned char* data = nullptr;
-  unsigned long length = 0;
-  ~Out() { std::free(data); }
+struct Out : platform::ReplyBlock {
   std::string str() const { return data ? std::string(reinterpret_cast<char*>(data), length) : std::string(); }
 };
 }  // namespace

@@ -126,6 +126,7 @@ using Strings = std::vector<std::string>;
 }  // namespace
 
 TEST(GwyImport, RepliesLandInTheStocksNewsFiles) {
+  WENDSetNewsImporter(&hisImportStockNews);
   const std::string request = "G NEWSTITLE 600000K";
   const std::string a1 = NewsItem("K1", "600000K", "A one"), a2 = NewsItem("K2", "600000K", "A two");
   const std::string b1 = NewsItem("K3", "000001K", "B one");
@@ -174,6 +175,7 @@ TEST(GwyImport, RepliesLandInTheStocksNewsFiles) {
 }
 
 TEST(GwyImport, ChunksOfOneReplyStayWithinTheCap) {
+  WENDSetNewsImporter(&hisImportStockNews);
   // 40 MB arrive whole and are filed; a second chunk that would pass 64 MiB is refused unread.
   platform_testing::TempHome home;
   std::string big = Padded(NewsItem("K1", "600000K", "Big"), 40000000);
@@ -184,6 +186,7 @@ TEST(GwyImport, ChunksOfOneReplyStayWithinTheCap) {
 }
 
 TEST(GwyImport, PeerClosingMidReplyThrowsAfterFilingWhatArrivedWhole) {
+  WENDSetNewsImporter(&hisImportStockNews);
   platform_testing::TempHome home;
   const std::string a1 = NewsItem("K1", "600000K", "A one"), b1 = NewsItem("K3", "000001K", "B one");
   struct Case {
@@ -208,6 +211,7 @@ TEST(GwyImport, PeerClosingMidReplyThrowsAfterFilingWhatArrivedWhole) {
 }
 
 TEST(GwyImport, WithoutADirectoryTheItemsGoToTheStore) {
+  WENDSetNewsImporter(&hisImportStockNews);
   CNewsDir::removeAll();
   const std::string a1 = NewsItem("S1", "600000K", "Store one"), b1 = NewsItem("S2", "000001K", "Store two");
   for (const std::string& reply : {GwyHeader("G30", 0, 2, 128) + Padded(a1, 128) + Padded(b1, 128),
@@ -223,4 +227,21 @@ TEST(GwyImport, WithoutADirectoryTheItemsGoToTheStore) {
     CNewsDir::removeAll();
   }
   EXPECT_EQ(Client().sock.queryGWYData(nullptr, 4, ""), 87);
+}
+
+TEST(GwyImport, WithoutAnImporterTheReplyIsReadAndTheImportFails) {
+  WENDSetNewsImporter(nullptr);
+  const std::string a1 = NewsItem("K1", "600000K", "A one");
+  for (const std::string& reply : {GwyHeader("G30", 0, 1, 128) + Padded(a1, 128),
+                                   GwyHeader("G12", 0, 2, -1) + Chunk(0, a1) + Chunk(1, a1)}) {
+    SCOPED_TRACE(reply.substr(0, 17));
+    Client client;
+    client.server.Send(reply + "after");
+    EXPECT_EQ(client.sock.queryGWYData("G", 1, ""), 87);
+    // The whole reply was read: the connection is still in step.
+    char rest[5];
+    client.sock.Read(rest, sizeof rest, 5, nullptr, nullptr);
+    EXPECT_EQ(std::string(rest, 5), "after");
+  }
+  WENDSetNewsImporter(&hisImportStockNews);
 }

@@ -6,13 +6,14 @@
 
 #include "platform/home.h"
 #include "zel/resolver.h"
+#include "rivez/results.h"
 
 namespace {
 constexpr unsigned long kHeaderSize = 12;
 }
 
 int CZelResolver::ZelDownLoadFile(void* buffer, unsigned long length, void* extra) {
-  if (!buffer || !extra || length < kHeaderSize) return 87;
+  if (!buffer || !extra || length < kHeaderSize) return static_cast<int>(rivez::kErrBadArgument);
   std::string path = platform::NativePath(static_cast<const char*>(extra));
   std::string_view data(static_cast<const char*>(buffer) + kHeaderSize, length - kHeaderSize);
   errno = 0;

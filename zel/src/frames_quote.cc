@@ -7,13 +7,13 @@
 #include "quarry/quote_store.h"
 #include "quarry/tape_store.h"
 #include "state.h"
-#include "wire.h"
+#include "rivez/coding.h"
 #include "zel/frames.h"
 #include "zel/resolver.h"
 
-using zel::wire::Load16;
-using zel::wire::Load24;
-using zel::wire::Load32;
+using rivez::Load16;
+using rivez::Load24;
+using rivez::Load32;
 
 namespace {
 constexpr unsigned char kBidSide = 1;
@@ -69,7 +69,7 @@ void CZelResolver::DeBig_V_Code(_bframe* frame) {
   namespace a = zel::alert;
   const unsigned char* b = frame->b;
   unsigned char record[a::kSize] = {};
-  zel::wire::StoreHost32(record + a::kStockNo, Load16(b + 1));
+  rivez::StoreHost32(record + a::kStockNo, Load16(b + 1));
   size_t textLength = 12;  // bytes 23-34
   while (textLength > 0 && (b[23 + textLength - 1] == ' ' || b[23 + textLength - 1] == '\0')) --textLength;
   std::memcpy(record + a::kText, b + 23, textLength);
@@ -82,8 +82,8 @@ void CZelResolver::DeBig_V_Code(_bframe* frame) {
   record[a::kFlagHigh] = b[10] >> 6;
   record[a::kFlagMid] = (b[10] >> 3) & 7;
   record[a::kFlagLow] = b[10] & 7;
-  zel::wire::StoreHost32(record + a::kValue1, Load32(b + 6));
-  zel::wire::StoreHost32(record + a::kValue2, Load32(b + 11));
+  rivez::StoreHost32(record + a::kValue1, Load32(b + 6));
+  rivez::StoreHost32(record + a::kValue2, Load32(b + 11));
   Notify(zel::kMsgAlert, reinterpret_cast<intptr_t>(record));
 }
 
@@ -91,10 +91,10 @@ void CZelResolver::DeBig_P_Code(_bframe* frame) {
   namespace pf = zel::pframe;
   const unsigned char* b = frame->b;
   unsigned char record[pf::kSize] = {};
-  zel::wire::StoreHost32(record + pf::kWord, Load16(b + 3));
+  rivez::StoreHost32(record + pf::kWord, Load16(b + 3));
   std::memcpy(record + pf::kRaw1, b + 5, 12);   // bytes 5-16
   std::memcpy(record + pf::kRaw4, b + 17, 12);  // bytes 17-28
-  zel::wire::StoreHost16(record + pf::kStockNo, Load16(b + 1));
-  zel::wire::StoreHost16(record + pf::kTail, Load16(b + 29));
+  rivez::StoreHost16(record + pf::kStockNo, Load16(b + 1));
+  rivez::StoreHost16(record + pf::kTail, Load16(b + 29));
   Notify(zel::kMsgPFrame, reinterpret_cast<intptr_t>(record));
 }

@@ -7,7 +7,7 @@
 
 #include "bframe.h"
 #include "state.h"
-#include "wire.h"
+#include "rivez/coding.h"
 #include "zel/frames.h"
 #include "zel/resolver.h"
 
@@ -26,7 +26,7 @@ bool StartBlock(const unsigned char* b, unsigned length, const Copy* copies, siz
   for (size_t i = 0; i < n; ++i) std::memcpy(block + copies[i].to, b + copies[i].from, copies[i].size);
   block[zel::longtext::kLetter] = b[0];
   block[zel::longtext::kLetter + 1] = form;
-  zel::wire::StoreHost32(block + zel::longtext::kLength, length);
+  rivez::StoreHost32(block + zel::longtext::kLength, length);
   return true;
 }
 }  // namespace

@@ -7,8 +7,9 @@
 #include "quarry/quote_store.h"
 #include "quarry/tape_store.h"
 #include "store_math.h"
-#include "wire.h"
+#include "rivez/coding.h"
 #include "zel/resolver.h"
+#include "rivez/results.h"
 
 namespace {
 constexpr size_t kRecordHeader = 36;
@@ -21,10 +22,10 @@ void WalkGroups(unsigned char* p, unsigned long length, size_t entrySize, Visit 
   size_t offset = 0;
   while (length - offset >= kRecordHeader) {
     unsigned char* record = p + offset;
-    size_t n = zel::wire::Load16(record + 34);
+    size_t n = rivez::Load16(record + 34);
     size_t size = kRecordHeader + entrySize * n;
     if (size > length - offset) break;
-    int h = RdmGetStockCtxByNo(zel::wire::Load16(record + 32));
+    int h = RdmGetStockCtxByNo(rivez::Load16(record + 32));
     if (h != -1) visit(h, record + kRecordHeader, n);
     offset += size;
   }
@@ -41,7 +42,7 @@ constexpr IndexSetter kBookSetters[7] = {&RdmSetGroupBidVolAtIndex,  &RdmSetGrou
 }  // namespace
 
 int CZelResolver::ZelPlusMinus(void* buffer, unsigned long length, void* extra) {
-  if (!buffer) return 87;
+  if (!buffer) return static_cast<int>(rivez::kErrBadArgument);
   uint32_t selector = 0;
   if (extra) std::memcpy(&selector, extra, sizeof selector);
   // Entry order: up, unchanged-untraded, down, limit-up, unchanged, limit-down.
@@ -54,7 +55,7 @@ int CZelResolver::ZelPlusMinus(void* buffer, unsigned long length, void* extra) 
   WalkGroups(static_cast<unsigned char*>(buffer), length, kCountEntry, [&](int h, unsigned char* e, size_t n) {
     for (size_t i = 0; i < n; ++i, e += kCountEntry) {
       for (int k = 0; k < 6; ++k) {
-        uint16_t count = zel::wire::NetToHost16(e + 2 * k);
+        uint16_t count = rivez::NetToHost16(e + 2 * k);
         if (selector != 0)
           kAtIndex[k](h, static_cast<int>(i), count);
         else
@@ -68,17 +69,17 @@ int CZelResolver::ZelPlusMinus(void* buffer, unsigned long length, void* extra) 
 // Each entry's slot is its minute less the stock's open; the slots between two entries carry the
 // earlier entry's values.
 int CZelResolver::ZelBigBoardBSD(void* buffer, unsigned long length, void*) {
-  if (!buffer) return 87;
+  if (!buffer) return static_cast<int>(rivez::kErrBadArgument);
   WalkGroups(static_cast<unsigned char*>(buffer), length, kBookEntry, [](int h, unsigned char* e, size_t n) {
     int open = RdmGetStockOpenTime(h);
     int rows = zel::GroupRows(h);
     uint32_t previous[7] = {};
     int previousSlot = 0;
     for (size_t i = 0; i < n; ++i, e += kBookEntry) {
-      uint32_t time = zel::wire::NetToHost32(e);
+      uint32_t time = rivez::NetToHost32(e);
       int slot = static_cast<int>(time / 10000 * 60 + time / 100 % 100) - open;
       uint32_t values[7];
-      for (int k = 0; k < 7; ++k) values[k] = zel::wire::NetToHost32(e + 4 + 4 * k);
+      for (int k = 0; k < 7; ++k) values[k] = rivez::NetToHost32(e + 4 + 4 * k);
       if (i > 0) {
         int from = std::max(previousSlot + 1, 0);
         int to = std::min(slot, rows);

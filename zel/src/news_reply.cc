@@ -3,8 +3,9 @@
 // that many bytes of news text. Each text goes to the news store; an item whose length points
 // past the reply ends the walk.
 #include "quarry/news_dir.h"
-#include "wire.h"
+#include "rivez/coding.h"
 #include "zel/resolver.h"
+#include "rivez/results.h"
 
 namespace {
 constexpr unsigned char kSingleItem = 4;
@@ -13,7 +14,7 @@ constexpr size_t kItemLength = 8;
 }  // namespace
 
 int CZelResolver::ZelNews(void* buffer, unsigned long length, void* extra) {
-  if (!buffer || !extra) return 87;
+  if (!buffer || !extra) return static_cast<int>(rivez::kErrBadArgument);
   auto* p = static_cast<unsigned char*>(buffer);
   unsigned char kind = *static_cast<const unsigned char*>(extra);
   if (kind == kSingleItem) {
@@ -22,7 +23,7 @@ int CZelResolver::ZelNews(void* buffer, unsigned long length, void* extra) {
   }
   size_t offset = 0;
   while (length - offset >= kItemHeader) {
-    uint32_t size = zel::wire::NetToHost32(p + offset + kItemLength);
+    uint32_t size = rivez::NetToHost32(p + offset + kItemLength);
     if (size > length - offset - kItemHeader) break;
     CNewsDir::import(reinterpret_cast<const char*>(p + offset + kItemHeader), size);
     offset += kItemHeader + size;

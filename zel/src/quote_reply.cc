@@ -5,8 +5,9 @@
 
 #include "quarry/quote_store.h"
 #include "quarry/records.h"
-#include "wire.h"
+#include "rivez/coding.h"
 #include "zel/resolver.h"
+#include "rivez/results.h"
 
 namespace {
 constexpr unsigned long kHeaderSize = 16;
@@ -26,12 +27,12 @@ void TrimCode(unsigned char* record, char (&code)[kCodeSize + 1]) {
 }  // namespace
 
 int CZelResolver::ZelStkRtQuote(void* buffer, unsigned long length, void* extra) {
-  if (!buffer || length < kHeaderSize) return 87;
+  if (!buffer || length < kHeaderSize) return static_cast<int>(rivez::kErrBadArgument);
   auto* p = static_cast<unsigned char*>(buffer);
   uint32_t netIdOnEntry = 0;
   if (extra) std::memcpy(&netIdOnEntry, extra, sizeof netIdOnEntry);
   uint32_t words[4];
-  for (int i = 0; i < 4; ++i) words[i] = zel::wire::NetToHost32(p + 4 * i);
+  for (int i = 0; i < 4; ++i) words[i] = rivez::NetToHost32(p + 4 * i);
   if (extra) std::memcpy(extra, &words[0], sizeof words[0]);
 
   uint64_t announced = static_cast<uint64_t>(words[1]) + words[2] + words[3];

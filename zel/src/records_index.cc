@@ -2,7 +2,7 @@
 // breadth 'X' and market events 'g'.
 #include "quarry/quote_store.h"
 #include "quarry/tape_store.h"
-#include "wire.h"
+#include "rivez/coding.h"
 #include "zel/resolver.h"
 
 namespace {
@@ -113,12 +113,12 @@ void CZelResolver::De_i_Code(unsigned char* r) {
   // 0xC1 is the Shenzhen composite, listed as "399106J" like every Shenzhen code.
   const char* code = r[5] == 0x81 ? "000001K" : r[5] == 0xC1 ? "399106J" : nullptr;
   if (!code) return;
-  unsigned slot = zel::wire::Load16LE(r + 6);
+  unsigned slot = rivez::Load16LE(r + 6);
   // Slot 1 is not stored; slot 0 has no step before it.
   if (slot <= 1) return;
   int h = RdmGetStockCtxByID(code);
   if (h == -1) return;
-  long value = r[4] + 100L * zel::wire::Load16LE(r + 2);
+  long value = r[4] + 100L * rivez::Load16LE(r + 2);
   RdmSetGroup5SecIndexAtTime(h, static_cast<int>(slot) - 1, value);
   Notify(zel::kMsgIndex5Sec, h);
 }
@@ -128,9 +128,9 @@ void CZelResolver::De_X_Code(unsigned char* r) {
   if (!BreadthOf(r[2], breadth)) return;
   int h = RdmGetStockCtxByID(BreadthStock(r[2]));
   if (h == -1) return;
-  breadth.first(h, zel::wire::Load16LE(r + 3));
+  breadth.first(h, rivez::Load16LE(r + 3));
   Notify(breadth.firstMessage, h);
-  breadth.second(h, zel::wire::Load16LE(r + 5));
+  breadth.second(h, rivez::Load16LE(r + 5));
   Notify(breadth.secondMessage, h);
 }
 

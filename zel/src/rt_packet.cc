@@ -4,8 +4,9 @@
 
 #include "bframe.h"
 #include "state.h"
-#include "wire.h"
+#include "rivez/coding.h"
 #include "zel/resolver.h"
+#include "rivez/results.h"
 
 namespace {
 constexpr unsigned long kPacketSize = 44;
@@ -16,10 +17,10 @@ constexpr uint32_t kAlwaysAccepted = 30;     // a restarted feed numbers from 1 
 }  // namespace
 
 int CZelResolver::ZelRtPkt(void* buffer, unsigned long length, void*) {
-  if (!buffer || length < kPacketSize) return 87;
+  if (!buffer || length < kPacketSize) return static_cast<int>(rivez::kErrBadArgument);
   auto* p = static_cast<unsigned char*>(buffer);
   zel::ResolverState& state = zel::State();
-  uint32_t sequence = zel::wire::LoadHost32(p);
+  uint32_t sequence = rivez::LoadHost32(p);
   if (sequence > kAlwaysAccepted && sequence <= state.lastSequence) return 0;
   state.lastSequence = sequence;
 

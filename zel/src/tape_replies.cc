@@ -2,8 +2,9 @@
 // the match detail (1029) and the after-trade record (1013). Only whole records are converted.
 #include <algorithm>
 
-#include "wire.h"
+#include "rivez/coding.h"
 #include "zel/resolver.h"
+#include "rivez/results.h"
 
 namespace {
 constexpr unsigned long kHeaderSize = 16;
@@ -13,28 +14,28 @@ constexpr size_t kAfterTradeWords = 14;
 }  // namespace
 
 int CZelResolver::ZelStkTickerTape(void* buffer, unsigned long length, void*) {
-  if (!buffer || length < kHeaderSize) return 87;
+  if (!buffer || length < kHeaderSize) return static_cast<int>(rivez::kErrBadArgument);
   unsigned char* record = static_cast<unsigned char*>(buffer) + kHeaderSize;
   for (size_t n = (length - kHeaderSize) / kTickSize; n > 0; --n, record += kTickSize) {
     // The tick number counts from 1 on the wire; from 0 after conversion.
-    zel::wire::StoreHost16(record, static_cast<uint16_t>(zel::wire::Load16(record) - 1));
-    for (size_t k = 0; k < 5; ++k) zel::wire::NetToHost32(record + 4 + 4 * k);
+    rivez::StoreHost16(record, static_cast<uint16_t>(rivez::Load16(record) - 1));
+    for (size_t k = 0; k < 5; ++k) rivez::NetToHost32(record + 4 + 4 * k);
   }
   return 0;
 }
 
 int CZelResolver::ZelStkMatchDetail(void* buffer, unsigned long length, void*) {
-  if (!buffer || length < kHeaderSize) return 87;
+  if (!buffer || length < kHeaderSize) return static_cast<int>(rivez::kErrBadArgument);
   unsigned char* record = static_cast<unsigned char*>(buffer) + kHeaderSize;
   for (size_t n = (length - kHeaderSize) / kDetailSize; n > 0; --n, record += kDetailSize)
-    for (size_t k = 0; k < 4; ++k) zel::wire::NetToHost32(record + 4 * k);
+    for (size_t k = 0; k < 4; ++k) rivez::NetToHost32(record + 4 * k);
   return 0;
 }
 
 int CZelResolver::ZelAfterTrans(void* buffer, unsigned long length, void*) {
-  if (!buffer) return 87;
+  if (!buffer) return static_cast<int>(rivez::kErrBadArgument);
   auto* p = static_cast<unsigned char*>(buffer);
   size_t words = std::min<size_t>(kAfterTradeWords, length / 4);
-  for (size_t k = 0; k < words; ++k) zel::wire::NetToHost32(p + 4 * k);
+  for (size_t k = 0; k < words; ++k) rivez::NetToHost32(p + 4 * k);
   return 0;
 }

@@ -1,7 +1,8 @@
 // The trade-status reply (12 bytes) and the mapping of exchange status codes to trade stages.
 #include "quarry/quote_store.h"
-#include "wire.h"
+#include "rivez/coding.h"
 #include "zel/resolver.h"
+#include "rivez/results.h"
 
 namespace {
 constexpr unsigned long kRecordSize = 12;
@@ -9,11 +10,11 @@ constexpr unsigned char kTradingDay = 0x80;
 }  // namespace
 
 int CZelResolver::ZelTradeStatus(void* buffer, unsigned long length, void*) {
-  if (!buffer || length < kRecordSize) return 87;
+  if (!buffer || length < kRecordSize) return static_cast<int>(rivez::kErrBadArgument);
   auto* p = static_cast<unsigned char*>(buffer);
-  uint16_t year = zel::wire::NetToHost16(p + 0);
-  uint16_t minutes = zel::wire::NetToHost16(p + 8);
-  uint16_t dayOff = zel::wire::NetToHost16(p + 10);
+  uint16_t year = rivez::NetToHost16(p + 0);
+  uint16_t minutes = rivez::NetToHost16(p + 8);
+  uint16_t dayOff = rivez::NetToHost16(p + 10);
   RdmSetTotTradeTick(minutes);
   RdmSetTradeYear(year);
   RdmSetTradeMon(p[2]);

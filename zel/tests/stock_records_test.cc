@@ -1,5 +1,8 @@
 // Records that change one stock's quote: price scaling, the price kinds of 's', limits, status,
 // volumes with the minute-slot series, best levels and the odd-lot/auction quote.
+#include <atomic>
+#include <thread>
+
 #include "resolver_fixture.h"
 
 namespace zel_test {
@@ -318,5 +321,35 @@ TEST_F(ResolverTest, RecordsOfUnknownStocksChangeNothing) {
   EXPECT_TRUE(Log().empty());
 }
 
+}  // namespace
+}  // namespace zel_test
+
+namespace zel_test {
+namespace {
+// An opening price sets open, high, low and last at once: a row read on another thread while
+// such records arrive sees all four equal, never a record half applied.
+TEST_F(ResolverTest, ARowReadSeesARecordWholeWhileRecordsArrive) {
+  CZelResolver::AttachNotifier(nullptr);
+  const int h = Handle(kStockA);
+  std::atomic<bool> done{false};
+  std::atomic<long> checked{0};
+  long torn = 0;
+  Send({Value24Rec('s', kStockA.no, 999, (3 << 4) | 3)});  // from here on the four agree
+  ASSERT_EQ(RdmGetStockHigh(h), 999);
+  std::thread reader([&] {
+    quarry::StockRow row;
+    while (!done.load()) {
+      if (!quarry::ReadStockRow(h, row)) continue;
+      const uint32_t last = row[quarry::qLast];
+      if (row[quarry::qOpen] != last || row[quarry::qHigh] != last || row[quarry::qLow] != last) ++torn;
+      ++checked;
+    }
+  });
+  for (uint32_t price = 1000; price < 200000 && (price < 20000 || checked.load() < 2000); ++price)
+    Send({Value24Rec('s', kStockA.no, price, (3 << 4) | 3)});
+  done = true;
+  reader.join();
+  EXPECT_EQ(torn, 0) << "of " << checked.load() << " rows read";
+}
 }  // namespace
 }  // namespace zel_test

@@ -124,14 +124,14 @@ int AppendServerBlock(FileKind kind, std::string_view code, const uint8_t* block
   const KindInfo& info = InfoOf(kind);
   std::string path = HistoryPath(dir, code, info.extension);
   if (path.empty() || block == nullptr || length < 4) return kErrBadArgument;
-  size_t n = std::min<size_t>(LoadBE32(block), (length - 4) / info.recordSize);
+  size_t n = std::min<size_t>(rivez::Load32(block), (length - 4) / info.recordSize);
 
   // Records in file order: every multi-byte number turned from network to little-endian order.
   std::vector<uint8_t> records(block + 4, block + 4 + n * info.recordSize);
   for (size_t r = 0; r < n; ++r) {
     uint8_t* p = records.data() + r * info.recordSize;
-    StoreLE16(p + info.yearOffset, LoadBE16(p + info.yearOffset));
-    for (size_t off = info.swapFrom; off + 4 <= info.recordSize; off += 4) StoreLE32(p + off, LoadBE32(p + off));
+    rivez::Store16LE(p + info.yearOffset, rivez::Load16(p + info.yearOffset));
+    for (size_t off = info.swapFrom; off + 4 <= info.recordSize; off += 4) rivez::Store32LE(p + off, rivez::Load32(p + off));
   }
 
   std::lock_guard<std::mutex> lock(AppendLock());

@@ -6,25 +6,25 @@ FileHeader DecodeHeader(const uint8_t* p) {
   FileHeader h;
   std::memcpy(h.code, p, kCodeSize);
   h.code[kCodeSize] = '\0';
-  h.tag = LoadLE32(p + 16);
-  h.count = LoadLE32(p + 20);
-  h.recordSize = LoadLE32(p + 24);
+  h.tag = rivez::Load32LE(p + 16);
+  h.count = rivez::Load32LE(p + 20);
+  h.recordSize = rivez::Load32LE(p + 24);
   return h;
 }
 
 void EncodeHeader(const FileHeader& h, uint8_t* p) {
   std::memset(p, 0, kCodeSize);
   std::memcpy(p, h.code, strnlen(h.code, kCodeSize));
-  StoreLE32(p + 16, h.tag);
-  StoreLE32(p + 20, h.count);
-  StoreLE32(p + 24, h.recordSize);
+  rivez::Store32LE(p + 16, h.tag);
+  rivez::Store32LE(p + 20, h.count);
+  rivez::Store32LE(p + 24, h.recordSize);
 }
 
 Bar DecodeBar(const uint8_t* p, size_t recordSize) {
   Bar b;
   b.symbol = p[16];
   b.divRight = p[17];
-  b.year = LoadLE16(p + 18);
+  b.year = rivez::Load16LE(p + 18);
   b.month = p[20];
   b.day = p[21];
   b.hour = p[22];
@@ -48,7 +48,7 @@ Bar DecodeBar(const uint8_t* p, size_t recordSize) {
 
 MarginRecord DecodeMargin(const uint8_t* p) {
   MarginRecord r;
-  r.year = LoadLE16(p + 16);
+  r.year = rivez::Load16LE(p + 16);
   r.month = p[18];
   r.day = p[19];
   for (int i = 0; i < kMarginFieldCount; ++i) r.v[i] = LoadLE32s(p + 20 + 4 * i);
@@ -57,7 +57,7 @@ MarginRecord DecodeMargin(const uint8_t* p) {
 
 ForeignRecord DecodeForeign(const uint8_t* p) {
   ForeignRecord r;
-  r.year = LoadLE16(p + 16);
+  r.year = rivez::Load16LE(p + 16);
   r.month = p[18];
   r.day = p[19];
   for (int i = 0; i < kForeignFieldCount; ++i) r.v[i] = LoadLE32s(p + 20 + 4 * i);

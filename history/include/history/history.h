@@ -20,9 +20,7 @@
 #include <stdint.h>
 
 #include "history/export.h"
-
-typedef uint32_t HISTABLE;
-typedef uint32_t HISNEWS;
+#include "history/handles.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -26,22 +26,24 @@
 #pragma once
 #include <cstdint>
 
-#include "history/history.h"
+#include "history/handles.h"
 #include "kova/export.h"
-#include "platform/window.h"
+#include "platform/hwnd.h"
 #include "rivez/records.h"
-#include "sentra/secur_mgr.h"
-#include "wend/wend_sock.h"
+#include "rivez/results.h"
+#include "sentra/authenticator.h"
+
+class CWendSock;
 
 struct tagZELNOTIFYMSG;
 typedef void (*KOVANOTIFIER)(tagZELNOTIFYMSG* message);
 typedef void (*KOVADONEFN)();
 
-inline constexpr int KOVA_ERR_NO_ACCESS = 0x20010000;
-inline constexpr int KOVA_ERR_IN_TRADE = 0x20020000;
-inline constexpr int KOVA_ERR_NOT_IN_TRADE = 0x20030000;
-inline constexpr int KOVA_ERR_MISSING = 2007;
-inline constexpr int KOVA_ERR_NO_SESSION = 2008;
+inline constexpr int KOVA_ERR_NO_ACCESS = static_cast<int>(rivez::StateError(1));
+inline constexpr int KOVA_ERR_IN_TRADE = static_cast<int>(rivez::StateError(2));
+inline constexpr int KOVA_ERR_NOT_IN_TRADE = static_cast<int>(rivez::StateError(3));
+inline constexpr int KOVA_ERR_MISSING = static_cast<int>(rivez::kErrMissing);
+inline constexpr int KOVA_ERR_NO_SESSION = static_cast<int>(rivez::kErrNoSession);
 
 extern "C" {
 // ---- lifecycle ----

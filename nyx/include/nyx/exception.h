@@ -3,15 +3,19 @@
 // system has no text for the number).
 #pragma once
 #include <string>
-#include "nyx/export.h"
 
-// Error numbers the layer sets itself; every other number is an errno value.
+#include "nyx/export.h"
+#include "rivez/results.h"
+
+// Error numbers the layer sets itself (out of memory, a null pointer or negative length, the
+// readiness wait elapsed, Create on an object that holds a socket, a host name not resolved);
+// every other number is an errno value.
 namespace nyx {
-inline constexpr unsigned kErrOutOfMemory = 8;    // a buffer could not be allocated
-inline constexpr unsigned kErrBadArgument = 87;   // a null pointer or negative length
-inline constexpr unsigned kErrTimeout = 258;      // the readiness wait elapsed
-inline constexpr unsigned kErrAlreadyOpen = 1247; // Create on an object that holds a socket
-inline constexpr unsigned kErrHostNotFound = 11001;  // a host name could not be resolved
+using rivez::kErrAlreadyOpen;
+using rivez::kErrBadArgument;
+using rivez::kErrHostNotFound;
+using rivez::kErrOutOfMemory;
+using rivez::kErrTimeout;
 // The text for an error number: the layer's own text for the numbers above, else strerror's text,
 // else "".
 NYX_EXPORT std::string ErrorText(unsigned error);

@@ -12,6 +12,7 @@
 #include <thread>
 #include "platform/event.h"
 #include "platform/export.h"
+#include "platform/hwnd.h"
 
 namespace platform {
 class CWindowTarget {
@@ -24,7 +25,6 @@ class CWindowTarget {
   // handles the message directly.
   virtual intptr_t send(unsigned message, uintptr_t wparam, intptr_t lparam) = 0;
 };
-using HWND = CWindowTarget*;
 
 // A window target backed by a queue that its owner thread drains with Pump().
 // The owner is the thread that constructed it, or the last thread that pumped it.

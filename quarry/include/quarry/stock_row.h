@@ -37,6 +37,9 @@ enum QuoteField : uint8_t {
 };
 inline constexpr size_t kLevels = 9;
 
+// The values of one minute of a stock's group series (RdmGetGroup...AtIndex).
+enum GroupField : uint8_t { gBidVol, gBidRec, gAskedVol, gAskedRec, gExecVol, gExecRec, gExecAmt, gLast, kGroupFields };
+
 struct StockRow {
   int handle = -1;
   char code[17] = {};        // NUL-terminated, as RdmGetStockID gives them
@@ -62,6 +65,10 @@ struct StockRow {
 
 // Copies the row of a stock handle into out; false (out untouched) for an unknown handle.
 QUARRY_EXPORT bool ReadStockRow(int handle, StockRow& out);
+
+// The trade time's hour * 60 + minute, both read at once (reading RdmGetTradeHour and then
+// RdmGetTradeMin may straddle a change of the hour).
+QUARRY_EXPORT int TradeMinute();
 
 class QUARRY_EXPORT StockWriter {
  public:
@@ -93,6 +100,12 @@ class QUARRY_EXPORT StockWriter {
   void SetStatus(uint32_t status);
   // The category, NUL-terminated, valid while the writer lives.
   const char* catg() const;
+
+  // The group series (one row per trading minute from the open): as RdmGetGroup...AtIndex,
+  // RdmSetGroup...AtIndex and RdmGetGroupInfoCount.
+  uint32_t Group(GroupField field, int row) const;
+  void SetGroup(GroupField field, int row, uint32_t value);
+  uint32_t GroupUsed() const;
 
  private:
   StockWriter() = default;

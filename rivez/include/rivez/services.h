@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "rivez/results.h"
+
 namespace rivez {
 
 // Service types (word 0 of the request header, echoed in word 0 of the reply header).
@@ -53,18 +55,13 @@ enum FileType : uint32_t {
   kFileAp4006 = 4006,
 };
 
-// Result codes of the exchange methods besides socket error numbers (1 to 0xFFFF).
-inline constexpr uint32_t RivezError(uint32_t n) { return (n | 0x1000u) << 16; }
+// Result codes of the exchange methods besides socket error numbers (1 to 0xFFFF; results.h).
 inline constexpr uint32_t kErrDecode = RivezError(1);               // 0x10010000
 inline constexpr uint32_t kErrWrongService = RivezError(2001);      // 0x17D10000
 inline constexpr uint32_t kErrBadCompression = RivezError(2009);    // 0x17D90000
 inline constexpr uint32_t kErrNoUser = 2003;                        // service 1001 without a user
 inline constexpr uint32_t kErrNoPassword = 2004;                    // service 1001 without a password
 inline constexpr uint32_t kErrBackQueryLength = 2009;               // BackQuery: decoded length mismatch
-inline constexpr uint32_t kErrOutOfMemory = 8;
-inline constexpr uint32_t kErrBadArgument = 87;
-inline constexpr uint32_t kErrTimeout = 258;
-inline constexpr uint32_t kErrAlreadyOpen = 1247;
 
 // Compression word of the reply header.
 inline constexpr uint32_t kPlain = 0;

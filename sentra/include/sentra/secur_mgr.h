@@ -8,17 +8,17 @@
 #include <cstdint>
 
 #include "platform/critical_section.h"
+#include "rivez/results.h"
+#include "sentra/authenticator.h"
 #include "sentra/export.h"
 
-// host, port, timeout (seconds), user, password -> 0 when the server accepts the login.
-typedef int (*SECUAUTHENFN)(const char* host, int port, int timeout, const char* user, const char* password);
 
 class SENTRA_EXPORT CSecurMgr {
  public:
   // The token value while access is not granted.
   static constexpr uint32_t kNoAccess = 0xFFFFFFFFu;
   // Result of a login that had no authenticator to ask.
-  static constexpr unsigned long kErrNoAuthenticator = 87;
+  static constexpr unsigned long kErrNoAuthenticator = rivez::kErrBadArgument;
 
   explicit CSecurMgr(SECUAUTHENFN defaultAuthenticator = nullptr);
   virtual ~CSecurMgr();

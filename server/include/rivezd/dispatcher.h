@@ -16,17 +16,18 @@
 #include "rivezd/feed_registry.h"
 #include "rivezd/market.h"
 #include "rivezd/replies.h"
+#include "rivez/results.h"
 
 namespace rivezd {
 
 enum Status : uint32_t {
   kOk = 0,
-  kUnknownService = 1,
-  kBadRequest = 2,     // a payload too short for its service, or a bad field
-  kUnknownStock = 3,
-  kUnknownUser = 4,
-  kWrongPassword = 5,
-  kNotAvailable = 6,   // an unknown file type, group, kind or ranking
+  kUnknownService = rivez::kStatusUnknownService,
+  kBadRequest = rivez::kStatusBadRequest,
+  kUnknownStock = rivez::kStatusUnknownStock,
+  kUnknownUser = rivez::kStatusUnknownUser,
+  kWrongPassword = rivez::kStatusWrongPassword,
+  kNotAvailable = rivez::kStatusNotAvailable,
 };
 
 // Requests carry at most this much payload; a header announcing more ends the connection.

@@ -17,6 +17,10 @@
 // and is valid only during the call. The result is passed on only where a method says so.
 typedef int (*TRANPKTRESOLVER)(unsigned long code, void* data, unsigned long length, void* context);
 typedef void (*REPORTFN)(tagREPORTMSG* report);
+// Files the news items of a gateway reply for the importing form of queryGWYData: data, length,
+// item size, directory (empty: the market data store), last (save and close the open file).
+// Returns 0 or an error number.
+typedef int (*NEWSIMPORTFN)(const void* data, uint32_t length, uint32_t itemSize, const char* dir, int last);
 
 class WEND_EXPORT CWendSock : public CSyncSock {
  public:
@@ -117,9 +121,10 @@ class WEND_EXPORT CWendSock : public CSyncSock {
   // the data (malloc'd, the caller frees it).
   int queryGWYData(const char* request, unsigned long requestLength, char* replyCode,
                    unsigned long* recordSize, unsigned long* totalSize, void** data);
-  // The gateway exchange, importing form: files the reply's news items into the news files of
-  // the stocks they name in `dir` (hisImportStockNews), or into the market data store's news
-  // directory when dir is null or empty. G10, G11 and G13 are one item; G30 and G12 items of the
+  // The gateway exchange, importing form: hands the reply's news items to the news importer
+  // (WENDSetNewsImporter), which files them into the news files of the stocks they name in `dir`,
+  // or into the market data store's news directory when dir is null or empty; with no importer
+  // installed the reply is read and each import fails with 87. G10, G11 and G13 are one item; G30 and G12 items of the
   // record size; a chunked G12 (record size -1) imports each chunk as it arrives until the one
   // flagged last. Results: 0; the gateway's status; 1 for another reply code or a record size of
   // -1 outside G12; 2 for a header that is short or not text (the connection is then out of step);
@@ -157,3 +162,12 @@ class WEND_EXPORT CWendSock : public CSyncSock {
 // the status (or the error number of a socket failure). The authenticator of the security manager.
 extern "C" WEND_EXPORT int WENDAuthenSrv(const char* host, int port, int timeout, const char* user,
                                          const char* password);
+// WENDAuthenSrv that also says where a non-zero result came from: *fromServer (when given) becomes
+// 1 when it is the status the server answered (it refused the login), 0 when it is the client's
+// own (a socket failure, a missing argument).
+// Installs the news importer of queryGWYData's importing form for the whole process (the session
+// API installs the history library's news import); null removes it.
+extern "C" WEND_EXPORT void WENDSetNewsImporter(NEWSIMPORTFN importer);
+
+extern "C" WEND_EXPORT int WENDAuthenSrvEx(const char* host, int port, int timeout, const char* user,
+                                           const char* password, int* fromServer);

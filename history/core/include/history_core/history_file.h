@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "history_core/records.h"
+#include "rivez/results.h"
 
 namespace history_core {
 
@@ -28,7 +29,7 @@ struct KindInfo {
 const KindInfo& InfoOf(FileKind kind);
 
 // Result codes of AppendServerBlock besides 0 and errno values.
-inline constexpr int kErrBadArgument = 87;  // null or unusable argument, or a file of another format
+inline constexpr int kErrBadArgument = static_cast<int>(rivez::kErrBadArgument);  // null or unusable argument, or a file of another format
 
 // A code usable in a file name: 1 to 15 characters, no path separator, not "." or "..".
 bool IsSafeCode(std::string_view code);

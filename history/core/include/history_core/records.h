@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+#include "rivez/coding.h"
+
 namespace history_core {
 
 // Format tags; also the history type numbers requested from the server.
@@ -79,25 +81,8 @@ struct ForeignRecord {
   int32_t v[kForeignFieldCount] = {};
 };
 
-// Little- and big-endian loads and stores at a byte pointer.
-inline uint16_t LoadLE16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-inline uint32_t LoadLE32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
-inline int32_t LoadLE32s(const uint8_t* p) { return static_cast<int32_t>(LoadLE32(p)); }
-inline uint16_t LoadBE16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
-inline uint32_t LoadBE32(const uint8_t* p) {
-  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-         (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
-}
-inline void StoreLE16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-inline void StoreLE32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
+// A signed little-endian 32-bit field.
+inline int32_t LoadLE32s(const uint8_t* p) { return static_cast<int32_t>(rivez::Load32LE(p)); }
 
 // Header of a file image of at least kHeaderSize bytes.
 FileHeader DecodeHeader(const uint8_t* p);
