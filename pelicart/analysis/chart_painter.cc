@@ -64,9 +64,10 @@ void DrawCandles(QPainter& p, const ChartModel& m, const ChartGeometry& g, const
   }
 }
 
+// count 0: as many labels as the height holds (2 to 8).
 void DrawScaleLabels(QPainter& p, const ValueScale& s, int64_t lo, int64_t hi, int height, int decimals, int digits,
-                     int x, int width, bool mono) {
-  const int count = std::clamp(height / kScaleLabelGap + 1, 2, 8);
+                     int x, int width, bool mono, int count = 0) {
+  if (count < 2) count = std::clamp(height / kScaleLabelGap + 1, 2, 8);
   const QFontMetrics fm(p.font());
   p.setPen(Colour(kText, mono));
   for (const ScaleLabel& l : EvenLabels(lo, hi, count, decimals, digits)) {
@@ -398,9 +399,10 @@ void PaintChart(QPainter& p, const ChartModel& m, const ChartFrame& f, const Pai
     if (g.shown == 0) continue;
     int64_t lo = 0, hi = 0;
     if (PaneRange(pane, g.first, g.shown, lo, hi) || pane.candles) {
-      const int digits = pane.kind == 8 ? 3 : Digits(pane.unit);
+      // MACD: three labels (minimum, middle, maximum) with three decimals.
+      const bool macd = pane.kind == 8;
       DrawScaleLabels(p, s, s.lo, s.hi, static_cast<int>(s.bottom - s.top), Decimals(pane.unit, info.decimals),
-                      digits, f.area.left() + kChartMargin, f.leftLabels, mono);
+                      macd ? 3 : Digits(pane.unit), f.area.left() + kChartMargin, f.leftLabels, mono, macd ? 3 : 0);
     }
   }
 

@@ -15,6 +15,7 @@
 #include "analysis/core/periods.h"
 #include "analysis/core/store_source.h"
 #include "analysis/history_fill.h"
+#include "platform/home.h"
 #include "platform/registry.h"
 #include "feedlink/notify_queue.h"
 #include "quarry/quote_store.h"
@@ -31,6 +32,18 @@ CTechAnalyze::CTechAnalyze(QWidget* parent) : CUnitView(kTechAnalyzeKind, parent
   setMinimumSize(320, 240);
   model_.drawingDir = Context().dir;
   BuildToolBar();
+  // Once per run: without tech.ini the charts use the registry's parameters and the defaults.
+  static bool warned = false;
+  if (!Context().params.fileLoaded && !warned) {
+    warned = true;
+    auto* box = new QMessageBox(QMessageBox::Warning, Tr("IDV_HISTORY", "TITLE", "技术分析"),
+                                Tr("IDV_HISTORY", "TECHINI_MSG", "无法打开参数文件：") +
+                                    QString::fromStdString(platform::AppPath("Config/tech.ini")),
+                                QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    QMetaObject::invokeMethod(box, &QWidget::show, Qt::QueuedConnection);
+  }
 }
 
 CTechAnalyze::~CTechAnalyze() { model_.SaveDrawings(); }

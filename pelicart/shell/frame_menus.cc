@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
@@ -138,7 +139,16 @@ void CMainFrame::RetranslateMenus() {
 
 void CMainFrame::OnPaneMenu(CKavSplitterWnd* pane, const QPoint& globalPos) {
   QMenu menu(this);
-  auto run = [this, pane](int command) { WorkspaceCommand(command, pane); };
+  FillPaneMenu(&menu, pane);
+  menu.exec(globalPos);
+}
+
+void CMainFrame::FillPaneMenu(QMenu* target, CKavSplitterWnd* pane) {
+  QMenu& menu = *target;
+  QPointer<CKavSplitterWnd> guarded(pane);
+  auto run = [this, guarded](int command) {
+    if (guarded) WorkspaceCommand(command, guarded);
+  };
   connect(menu.addAction(Tr("KAV_SPLITTER_WND", "VERTSPLIT", "左右分割")), &QAction::triggered, this,
           [run] { run(kVertSplit); });
   connect(menu.addAction(Tr("KAV_SPLITTER_WND", "HORISPLIT", "上下分割")), &QAction::triggered, this,
@@ -164,7 +174,6 @@ void CMainFrame::OnPaneMenu(CKavSplitterWnd* pane, const QPoint& globalPos) {
   }
   menu.addSeparator();
   AddTemplateMenus(&menu, run);
-  menu.exec(globalPos);
 }
 
 }  // namespace pelicart

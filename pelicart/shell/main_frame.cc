@@ -2,14 +2,18 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QTimer>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 #include <cstring>
 
@@ -22,6 +26,7 @@
 #include "shell/core/builtin_layouts.h"
 #include "shell/core/config.h"
 #include "shell/core/daily_log.h"
+#include "shell/core/expert_message.h"
 #include "shell/core/layout_table.h"
 #include "shell/core/unit_kinds.h"
 #include "shell/core/user_info.h"
@@ -95,6 +100,7 @@ CMainFrame::CMainFrame(feedlink::NotifyQueue* queue, bool openSession, QWidget* 
 
   connect(bar_, &ReconnectBar::cancelled, this, [this] { keeper_->Cancel(); });
   BuildMenus();
+  qApp->installEventFilter(this);
 
   drainTimer_ = new QTimer(this);
   drainTimer_->setInterval(kDrainIntervalMs);
@@ -261,8 +267,8 @@ void CMainFrame::HandleNote(uint16_t code, intptr_t param, const uint8_t* record
     case zel::kMsgDisconnect:
       SetConnected(false, "Connect Error !!!");
       // Asked after the batch: a question must not hold up the records behind this one.
-      if (!leaving_) QTimer::singleShot(0, this, [this] {
-        if (!leaving_) ConnectionBreak(kFeedLost);
+      if (!leaving_ && !leftFeed_) QTimer::singleShot(0, this, [this] {
+        if (!leaving_ && !leftFeed_) ConnectionBreak(kFeedLost);
       });
       break;
     case zel::kMsgMarketStatus:
@@ -298,14 +304,8 @@ void CMainFrame::HandleExpertMessage() {
   RdmGetFenwaNewsMemberLevel(levels, sizeof levels);
   RdmGetFenwaNewsTeacherType(teacher, sizeof teacher);
   LogLine("REALEXPERT", std::string(title) + " " + levels);
-  // The message is for the user when one of its member levels is among the user's news rights.
-  const QStringList rights = FromUtf8(User().news).split(QRegularExpression("[;,]"), Qt::SkipEmptyParts);
-  for (const QString& level : QString::fromUtf8(levels).split(';', Qt::SkipEmptyParts)) {
-    if (rights.contains(level.trimmed())) {
-      Tell(Tr("IDV_REALAUTHMSG", "CAPTION", "专家提示"), QString::fromUtf8(title));
-      return;
-    }
-  }
+  if (ExpertMessageForUser(levels, User().news))
+    Tell(Tr("IDV_REALAUTHMSG", "CAPTION", "专家提示"), QString::fromUtf8(title));
 }
 
 void CMainFrame::HandleAuthMessage(const uint8_t* record, size_t size) {
@@ -334,8 +334,8 @@ void CMainFrame::HandleReport(tagREPORTMSG* report) {
   if (!report) return;
   if (report->code == kReportSessionError && report->received != 0) {
     SetConnected(false, "Connect Error !!!");
-    if (!leaving_) QTimer::singleShot(0, this, [this] {
-      if (!leaving_) ConnectionBreak(kSessionLost);
+    if (!leaving_ && !leftFeed_) QTimer::singleShot(0, this, [this] {
+      if (!leaving_ && !leftFeed_) ConnectionBreak(kSessionLost);
     });
   }
   if (CChildFrame* child = activeChild())
@@ -347,6 +347,7 @@ void CMainFrame::HandleReport(tagREPORTMSG* report) {
 
 void CMainFrame::LeaveFeed(int reason) {
   leaving_ = true;
+  leftFeed_ = true;
   relogging_ = false;
   SetConnected(false, "Connect Error !!!");
   bar_->hide();
@@ -399,6 +400,7 @@ void CMainFrame::ConnectionBreak(int reason) {
 void CMainFrame::ReconnectAfterLogin() {
   relogging_ = false;
   leaving_ = false;
+  leftFeed_ = false;
   expelledLogged_ = false;
   recovering_ = kFeedLost;
   bar_->Start(Tr("SYSTEM", "RECONNECTING", "正在重新连接行情服务器…"));
@@ -482,14 +484,22 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void CMainFrame::keyPressEvent(QKeyEvent* event) {
-  // Digits and letters typed anywhere start the stock search.
-  const QString text = event->text();
-  if (text.size() == 1 && text[0].isLetterOrNumber() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-    search_->Begin(text);
-    return;
-  }
-  QMainWindow::keyPressEvent(event);
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  // Digits and letters typed anywhere in the main window start the stock search, also over views
+  // that would take them (a table's keyboard search); text fields keep their keys.
+  if (event->type() != QEvent::KeyPress || search_->isVisible()) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || widget->window() != this) return false;
+  if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QTextEdit*>(widget) || qobject_cast<QPlainTextEdit*>(widget) ||
+      qobject_cast<QAbstractSpinBox*>(widget) || (qobject_cast<QComboBox*>(widget) && static_cast<QComboBox*>(widget)->isEditable()))
+    return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  const QString text = key->text();
+  if (text.size() != 1 || !(text[0].isLetterOrNumber() && text[0].unicode() < 0x80) ||
+      (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+    return false;
+  search_->Begin(text);
+  return true;
 }
 
 }  // namespace pelicart

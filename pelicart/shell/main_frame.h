@@ -75,6 +75,8 @@ class CMainFrame : public QMainWindow {
   // Workspace commands on a pane of the active child (1035, 1036, 0x8003 …, 0x8008 …, 0x802A,
   // or a unit kind to insert).
   void WorkspaceCommand(int command, CKavSplitterWnd* pane);
+  // Appends the workspace items of a pane (split, insert unit, templates) to a menu.
+  void FillPaneMenu(QMenu* menu, CKavSplitterWnd* pane);
   // Saves the active child's workspace as a file under Config/; false (message shown) on failure.
   bool SaveTemplate(const std::string& fileName);
 
@@ -118,7 +120,7 @@ class CMainFrame : public QMainWindow {
   // A non-blocking message (errors of template files, the expert pop-up).
   virtual void Tell(const QString& title, const QString& text);
   void closeEvent(QCloseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildMenus();
@@ -147,6 +149,9 @@ class CMainFrame : public QMainWindow {
   SelfGroups groups_;
   RecentStocks recent_;
   bool leaving_ = false;
+  // Set when the frame left the feed itself, until it enters again after a new login: the end of
+  // that feed (which may be reported after the user was asked to log in again) is no loss.
+  bool leftFeed_ = false;
   bool expelledLogged_ = false;
   bool breakAsking_ = false;
   bool closeWithoutQuestions_ = false;

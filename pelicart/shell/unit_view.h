@@ -10,6 +10,8 @@
 #include <QVariant>
 #include <QWidget>
 
+class QMenu;
+
 namespace feedlink {
 struct Note;
 }
@@ -40,6 +42,9 @@ class CUnitView : public QWidget {
   virtual void OnViewCommand(int code, const QVariant& arg);
   // The stock the view shows, or empty.
   virtual QString currentStock() const;
+  // For a view with its own context menu: adds a sub-menu with the workspace items of its pane
+  // (split, insert unit, templates). Nothing when the view is not in a main window's workspace.
+  void AddWorkspaceMenu(QMenu* menu);
 
  signals:
   void viewCommand(int code, const QVariant& arg);

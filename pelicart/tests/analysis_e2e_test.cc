@@ -1,5 +1,6 @@
 // The chart against the simulator: showing a stock fetches its day file through the session
-// API and paints it; live trades of the day move today's bar.
+// API and paints it; live trades of the day move today's bar; a minute chart fetches the
+// one-minute file and adds the day's minutes.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -46,6 +47,13 @@ TEST_F(ChartE2eTest, DayFileIsFetchedAndTodaysBarFollowsTheTrades) {
   ASSERT_TRUE(sim.Start()) << sim.error();
   feedlink::NotifyQueue queue;
   feedlink::NotifyQueue::Install(&queue);
+  // Whatever assertion ends the test, the feed stops pushing into the queue before it goes.
+  struct Detach {
+    ~Detach() {
+      KovaDetachZelNotifier();
+      feedlink::NotifyQueue::Uninstall();
+    }
+  } detach;
   ASSERT_EQ(EnterTcp(sim.port()), 0);
   KovaAttachZelNotifier(&feedlink::NotifyQueue::Notifier);
 
@@ -81,8 +89,15 @@ TEST_F(ChartE2eTest, DayFileIsFetchedAndTodaysBarFollowsTheTrades) {
   // The view follows the new last bar.
   EXPECT_EQ(m.range.f + m.range.Shown(), m.Count());
 
-  KovaDetachZelNotifier();
-  feedlink::NotifyQueue::Uninstall();
+  // Five-minute bars: thirty days of one-minute history, then the day's minutes from the tape.
+  chart.SetPeriod(5);
+  ASSERT_TRUE(Pump(queue, chart, [&] { return chart.FillsDone() > 1; }, std::chrono::seconds(60)));
+  EXPECT_GT(m.Count(), 20u * 48);
+  ASSERT_TRUE(Pump(queue, chart, [&] { return todayVol() > 0; }, std::chrono::seconds(60)))
+      << "the day's minutes never appeared";
+  const auto& last = m.Bars().back();
+  EXPECT_EQ(last.minute % 5, 0);  // stamped with the end of its five-minute slot
+
   WaitForHistoryFills();
 }
 

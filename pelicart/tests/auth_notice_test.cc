@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "rivez/coding.h"
+#include "shell/core/expert_message.h"
 #include "zel/frames.h"
 
 namespace pelicart {
@@ -82,6 +83,19 @@ TEST(AuthNotice, ShortAndLyingBlocksAreSafe) {
   std::memcpy(full.data() + zel::longtext::kLength, &huge, 4);
   full.resize(zel::longtext::kHeaderSize + 30);
   EXPECT_EQ(CheckAuthMessage(full.data(), full.size(), me), AuthVerdict::kOther);
+}
+
+TEST(ExpertMessage, ShownWhenAMemberLevelIsAmongTheNewsRights) {
+  const struct {
+    const char* levels;
+    const char* rights;
+    bool shown;
+  } cases[] = {
+      {"2", "1;2;3", true},     {"5;3", "1;2;3", true},  {"4;5", "1;2;3", false}, {" 2 ", "1, 2", true},
+      {"", "1;2", false},       {"2", "", false},        {";;", ";;", false},     {"12", "1;2", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ExpertMessageForUser(c.levels, c.rights), c.shown) << c.levels << " / " << c.rights;
 }
 
 }  // namespace

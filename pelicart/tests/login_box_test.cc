@@ -83,6 +83,7 @@ TEST_F(LoginBoxTest, FocusAndRememberedValues) {
   {
     auto box = Open();
     EXPECT_EQ(box->focusWidget(), Field(*box, 0));  // nothing remembered: the account
+    EXPECT_EQ(Field(*box, 0)->nextInFocusChain(), Field(*box, 1));  // Tab: account, then password
   }
   config::SetRememberFlag("5", "FENWA", true);
   config::SetRemembered("5", "FENWA", "ann", "pw");

@@ -27,6 +27,7 @@
 #include "shell/change_password_box.h"
 #include "shell/login_box.h"
 #include "support/child.h"
+#include "support/e2e_fixture.h"
 #include "support/simulator.h"
 
 namespace {
@@ -51,14 +52,34 @@ class LoginE2e : public ::testing::Test {
   }
   void TearDown() override { sim_.Kill(); }
 
-  void WriteConfig(int loginTimeout) {
+  void WriteConfig(int loginTimeout, const std::string& multicast = "") {
     platform::MakeDirs(config::ConfigDir());
     const std::string port = std::to_string(sim_.port());
     platform::WriteFileAtomic(config::ConfigIni(),
                               "[USER_INFO]\nTYPE=5\nSOURCE=FENWA\n[SERVER_CONNECT_L1]\nTCPHOST1=sim\nTCPADDR1=127.0.0.1\n"
-                              "TCPPORT1=" + port + "\nTIMEOUTSECOND=30\nTCPLOGIN1=LOCAL\n[GATEWAY_CONNECT]\n"
-                              "CONNECT_LOCAL=127.0.0.1;" + port + "\nLOGIN_LOCAL=http;127.0.0.1:" +
-                                  std::to_string(webPort_) + "\nLOGIN_TIMEOUT=" + std::to_string(loginTimeout) + "\n");
+                              "TCPPORT1=" + port + "\nTIMEOUTSECOND=30\nTCPLOGIN1=LOCAL\n" + multicast +
+                                  "[GATEWAY_CONNECT]\nCONNECT_LOCAL=127.0.0.1;" + port +
+                                  "\nLOGIN_LOCAL=http;127.0.0.1:" + std::to_string(webPort_) +
+                                  "\nLOGIN_TIMEOUT=" + std::to_string(loginTimeout) + "\n");
+  }
+  // Presses OK in a login box of remembered or given values and waits until it closes or fails.
+  void LogIn(LoginBox& box, const char* account, const char* password) {
+    box.showMessage = [](QMessageBox::Icon, const QString&) {};
+    box.show();
+    auto fields = box.findChildren<QLineEdit*>();
+    if (account) fields[0]->setText(account);
+    if (password) fields[1]->setText(password);
+    QSignalSpy failed(&box, &LoginBox::downloadFailed);
+    for (QPushButton* b : box.findChildren<QPushButton*>())
+      if (b->isDefault()) b->click();
+    ASSERT_TRUE(PumpUntil([&] { return box.result() == QDialog::Accepted || failed.count() > 0; }, 120000));
+    ASSERT_EQ(failed.count(), 0) << failed[0][0].toString().toStdString();
+  }
+  void Leave() {
+    KovaDetachZelNotifier();
+    KovaExitTrade(nullptr, 0);
+    KovaSysLogout();
+    KovaCleanup();
   }
   pelicart::WebLoginOutcome WebLogin(const std::string& account, const std::string& password) {
     pelicart::WebLoginRequest r;
@@ -153,6 +174,28 @@ TEST_F(LoginE2e, LoginBoxRunsTheDownloadToTheEnd) {
   KovaExitTrade(nullptr, 0);
   KovaSysLogout();
   KovaCleanup();
+}
+
+TEST_F(LoginE2e, TheFeedByMulticastStartsWithTheWholeMarket) {
+  const e2e::Group group = e2e::FreeGroup();
+  e2e::Simulator sim(home_ / "sim", {"--start", "09:29:45", "--multicast", group.address + ":" + std::to_string(group.port)});
+  sim_.Kill();
+  ASSERT_TRUE(sim.Start()) << sim.error();
+  static const std::regex web(R"(rivezd web login on [0-9.]+:([0-9]+))");
+  std::smatch m;
+  const std::string log = e2e::ReadText(home_ / "sim/rivezd.1.log");
+  ASSERT_TRUE(std::regex_search(log, m, web)) << log;
+  webPort_ = std::stoi(m[1].str());
+  platform::WriteFileAtomic(config::ConfigIni(),
+                            "[SERVER_CONNECT_L1]\nTCPHOST1=sim\nTCPADDR1=127.0.0.1\nTCPPORT1=" + std::to_string(sim.port()) +
+                                "\nTCPLOGIN1=LOCAL\nTCPORUDP=1\nUDPADDR=" + group.address + "\nUDPPORT=" +
+                                std::to_string(group.port) + "\n[GATEWAY_CONNECT]\nLOGIN_LOCAL=http;127.0.0.1:" +
+                                std::to_string(webPort_) + "\n");
+  LoginBox box("Nimbo", nullptr);
+  LogIn(box, "demo", "demo");
+  EXPECT_TRUE(pelicart::User().Connected());
+  EXPECT_GT(pelicart::Tables().allCodes.size(), 100u);
+  Leave();
 }
 
 TEST_F(LoginE2e, FirstLoginPasswordChangeThroughTheGateway) {

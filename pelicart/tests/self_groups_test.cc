@@ -8,6 +8,7 @@
 
 #include "platform/home.h"
 #include "shell/core/recent_stocks.h"
+#include "shell/core/shell_startup_tables.h"
 
 namespace pelicart {
 namespace {
@@ -72,6 +73,27 @@ TEST_F(SelfGroupsTest, AddDeleteAndTheListFile) {
   SelfGroups again(Dir());
   ASSERT_TRUE(again.Load());
   EXPECT_EQ(again.names(), std::vector<std::string>{"tech"});
+}
+
+// At start-up a missing list is created empty instead of refusing the login; a list that can be
+// neither read nor created fails the step.
+TEST_F(SelfGroupsTest, StartUpStepCreatesAMissingList) {
+  EXPECT_TRUE(CreateSelfGroupInfo(Dir()));
+  EXPECT_TRUE(fs::exists(dir_ / "selfgroup.sgf"));
+  ASSERT_TRUE(platform::WriteFileAtomic(Dir() + "selfgroup.sgf", "kept\n"));
+  EXPECT_TRUE(CreateSelfGroupInfo(Dir()));
+  EXPECT_EQ(Read("selfgroup.sgf"), "kept\n");
+  EXPECT_FALSE(CreateSelfGroupInfo(Dir() + "no/such/folder/"));
+}
+
+// The shipped default group is a valid one.
+TEST(SelfGroupsShipped, DefaultGroup) {
+  SelfGroups groups(std::string(PELICART_SHARE_DIR) + "/Config/");
+  ASSERT_TRUE(groups.Load());
+  ASSERT_EQ(groups.Count(), 1u);
+  std::vector<std::string> codes;
+  ASSERT_TRUE(groups.ReadGroup(groups.names()[0], codes));
+  EXPECT_FALSE(codes.empty());
 }
 
 TEST_F(SelfGroupsTest, ListReaderDropsWhatCouldNotBeAGroup) {

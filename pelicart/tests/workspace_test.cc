@@ -19,6 +19,9 @@
 #include "shell/empty_unit.h"
 #include "shell/kav_splitter_wnd.h"
 #include "shell/self_stock_box.h"
+#include "shell/stock_search_popup.h"
+#include "shell/core/user_info.h"
+#include <QTableWidget>
 #include "shell/unit_factory.h"
 
 namespace pelicart {
@@ -104,6 +107,67 @@ TEST(Workspace, SplitInsertSaveLoadAndClear) {
   ASSERT_EQ(frame.told.size(), 1u);
   EXPECT_TRUE(frame.told[0].contains("self4.tmp"));
   EXPECT_EQ(Kinds(*child->Template()), "1036(10000,1035(10000,13000))");
+  frame.close();
+}
+
+// A view with its own context menu offers its pane's workspace items through AddWorkspaceMenu.
+TEST(Workspace, ViewsWithTheirOwnMenuReachThePaneItems) {
+  TempHome home;
+  ScriptedFrame frame(nullptr, false);
+  frame.resize(1000, 700);
+  frame.show();
+  ASSERT_TRUE(frame.ShowLayout(1));
+  CChildFrame* child = frame.activeChild();
+  CUnitView* view = child->Views().at(0);
+  QMenu menu;
+  view->AddWorkspaceMenu(&menu);
+  ASSERT_EQ(menu.actions().size(), 1);
+  QMenu* workspace = menu.actions()[0]->menu();
+  ASSERT_TRUE(workspace);
+  workspace->actions()[0]->trigger();  // split left/right
+  EXPECT_EQ(Kinds(*child->Template()), "1036(10000,10000)");
+
+  QMenu outside;
+  CEmptyUnit loose(10000);
+  loose.AddWorkspaceMenu(&outside);  // not in a workspace: nothing added
+  EXPECT_TRUE(outside.actions().isEmpty());
+  frame.answers = {QMessageBox::Ok, QMessageBox::No};
+  frame.close();
+}
+
+// Typing a digit over a view (here a table that would search its own rows) opens the stock
+// search with it; Enter shows the chosen stock in the views and records it as recently viewed.
+TEST(Workspace, TypeAheadSearch) {
+  TempHome home;
+  ScriptedFrame frame(nullptr, false);
+  frame.resize(1000, 700);
+  frame.show();
+  ASSERT_TRUE(frame.ShowLayout(1));
+  auto* popup = frame.findChild<StockSearchPopup*>();
+  ASSERT_TRUE(popup);
+  StockSearch table;
+  table.Add("600000K", "浦发银行");
+  table.Add("000002J", "万科A");
+  popup->SetTable(std::move(table));
+  auto* list = new QTableWidget(3, 3, frame.activeChild()->Views().at(0));
+  list->show();
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_6);
+  ASSERT_TRUE(popup->isVisible());
+  EXPECT_EQ(popup->edit()->text(), "6");
+  QTest::keyClicks(popup->edit(), "00");
+  ASSERT_EQ(popup->list()->count(), 1);
+  QTest::keyClick(popup->edit(), Qt::Key_Return);
+  EXPECT_FALSE(popup->isVisible());
+  EXPECT_EQ(User().currentStock, "600000K");
+  EXPECT_EQ(frame.recentStocks().codes().front(), "600000K");
+  // Initials work the same way.
+  QTest::keyClick(list, Qt::Key_W);
+  QTest::keyClicks(popup->edit(), "k");
+  ASSERT_EQ(popup->list()->count(), 1);
+  EXPECT_TRUE(popup->list()->item(0)->text().startsWith("000002J"));
+  QTest::keyClick(popup->edit(), Qt::Key_Escape);
+  frame.answers = {QMessageBox::Ok, QMessageBox::No};
   frame.close();
 }
 

@@ -74,13 +74,32 @@ std::vector<TapeTick> StoreTape(std::string_view code) {
   const int h = Handle(code);
   if (h == -1) return out;
   const int count = static_cast<int>(RdmGetStockTickerTapeCount(h));
-  out.reserve(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) {
+  if (count > 0) {
+    out.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      TapeTick t;
+      t.minute = static_cast<int>(RdmGetStockTickerTapeTickAtIter(h, i));
+      t.last = Low32(RdmGetStockTickerTapeLastAtIter(h, i));
+      t.vol = static_cast<uint32_t>(RdmGetStockTickerTapeVolAtIter(h, i));
+      t.amt = static_cast<uint32_t>(RdmGetStockTickerTapeAmtAtIter(h, i));
+      out.push_back(t);
+    }
+    return out;
+  }
+  // Without a requested tape, the live trades of the day: their volumes add up; the amount of
+  // the day is shared out in proportion to the volume (the trades carry no amount).
+  const int details = static_cast<int>(RdmGetStockMatchDetailCount(h));
+  const double dayVol = static_cast<double>(static_cast<uint32_t>(RdmGetStockVol(h)));
+  const double dayAmt = static_cast<double>(static_cast<uint32_t>(RdmGetStockAmt(h)));
+  uint64_t vol = 0;
+  out.reserve(static_cast<size_t>(details));
+  for (int i = 0; i < details; ++i) {
     TapeTick t;
-    t.minute = static_cast<int>(RdmGetStockTickerTapeTickAtIter(h, i));
-    t.last = Low32(RdmGetStockTickerTapeLastAtIter(h, i));
-    t.vol = static_cast<uint32_t>(RdmGetStockTickerTapeVolAtIter(h, i));
-    t.amt = static_cast<uint32_t>(RdmGetStockTickerTapeAmtAtIter(h, i));
+    t.minute = static_cast<int>(RdmGetStockMatchDetailHourAtIter(h, i) * 60 + RdmGetStockMatchDetailMinAtIter(h, i));
+    t.last = Low32(RdmGetStockMatchDetailLastAtIter(h, i));
+    vol += static_cast<uint32_t>(RdmGetStockMatchDetailVolAtIter(h, i));
+    t.vol = static_cast<uint32_t>(vol);
+    t.amt = dayVol > 0 ? static_cast<uint32_t>(std::min(dayAmt, dayAmt * static_cast<double>(vol) / dayVol)) : 0;
     out.push_back(t);
   }
   return out;

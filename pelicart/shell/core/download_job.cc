@@ -8,6 +8,7 @@
 #include "daily_log.h"
 #include "language.h"
 #include "platform/home.h"
+#include "platform/registry.h"
 #include "quarry/quarry.h"
 #include "rivez/records.h"
 #include "startup_tables.h"
@@ -105,13 +106,21 @@ DownloadResult DownloadJob::Run() {
   char account[20] = {}, source[20] = {};
   std::strncpy(account, user.account.c_str(), sizeof account - 1);
   std::strncpy(source, user.source.c_str(), sizeof source - 1);
+  tagRIVEZ_STKQUOHDR header;  // the login record: whole market, no field records
+  header.flags[0] = header.flags[1] = header.flags[2] = 1;
+  header.word16 = 0x40000000u;
   if (s.tcpOrUdp != 0) {
-    rc = KovaEnterTradeEx(s.address.c_str(), s.port, s.timeoutSeconds, 0, account, source, nullptr, nullptr, 0, window,
+    // Multicast membership follows the registry; a loopback server is joined on loopback.
+    const char* key = "Software\\Brantel\\Kova\\Net";
+    std::string current;
+    if ((!platform::RegQueryString(key, "MulticastInterface", current) || current.empty()) &&
+        (s.address == "127.0.0.1" || s.address == "localhost"))
+      platform::RegSetString(key, "MulticastInterface", "127.0.0.1");
+    // With the directory flag the registration connection also loads the stock table and the type
+    // files, as entering over TCP does; without it the shell would start with an empty market.
+    rc = KovaEnterTradeEx(s.address.c_str(), s.port, s.timeoutSeconds, 0, account, source, &header, nullptr, 1, window,
                           reportMessage, 1, s.udpAddress.c_str(), s.udpPort);
   } else {
-    tagRIVEZ_STKQUOHDR header;  // the login record: whole market, no field records
-    header.flags[0] = header.flags[1] = header.flags[2] = 1;
-    header.word16 = 0x40000000u;
     const unsigned char level = user.FullLevel() ? 1 : 5;
     rc = KovaEnterTrade(s.address.c_str(), s.port, s.timeoutSeconds, 0, account, source, &header, nullptr,
                         static_cast<unsigned char>(user.loginType.empty() ? 'A' : user.loginType[0]), level, window,
