@@ -16,6 +16,7 @@
 #include "rivezd/feed_registry.h"
 #include "rivezd/market.h"
 #include "rivezd/replies.h"
+#include "rivezd/screening.h"
 
 namespace rivezd {
 
@@ -97,6 +98,7 @@ class Dispatcher {
   Reply RegisterReport(const Request& r);
 
   MarketAccess market_;
+  DayHistoryCache dayHistory_;  // the screening's day series
   Accounts& accounts_;
   FeedRegistry& feeds_;
 };
