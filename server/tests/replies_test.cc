@@ -560,7 +560,8 @@ TEST_F(Replies, GatewayAnnouncementsPasswordChangeAndNews) {
   EXPECT_EQ(ann.status, 0);
   EXPECT_EQ(ann.size, 764);
   EXPECT_EQ(annData.size(), 764u * ann.count);
-  EXPECT_EQ(annData.substr(0, 8), "20240614");
+  ASSERT_GE(ann.count, 1);
+  EXPECT_EQ(annData.substr(764u * (ann.count - 1), 8), "20240614") << "the newest, today's, comes last";
 
   std::string fresh = "secret";
   fresh.resize(20, ' ');
