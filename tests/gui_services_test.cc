@@ -194,5 +194,73 @@ TEST_F(GuiServicesTest, LargeVolumeAlertsOrderQueueAndMatchDetails) {
   EXPECT_GT(RdmGetGroupInfoCount(h), 0u);
 }
 
+// A gateway request record as the information views build it (kind, function, identity, no password).
+std::vector<char> GatewayRecord(char kind, const char* function, const std::string& payload) {
+  std::vector<char> r(65, ' ');
+  r[0] = kind;
+  std::memcpy(r.data() + 1, function, 2);
+  r[3] = 'A';
+  std::memcpy(r.data() + 4, "FENWA-demo", 10);
+  std::memcpy(r.data() + 36, "********", 8);
+  r[56] = '5';
+  const std::string length = std::to_string(payload.size());
+  std::memcpy(r.data() + 57, length.data(), length.size());
+  r.insert(r.end(), payload.begin(), payload.end());
+  return r;
+}
+
+TEST_F(GuiServicesTest, ScreeningRankingsAnnouncementsAndLiveNews) {
+  // News comes every ten simulated minutes of trading: the first at 09:40.
+  Simulator sim(simDir, {"--start", "09:39:50", "--speed", "4"});
+  ASSERT_TRUE(sim.Start()) << sim.error();
+  ASSERT_EQ(EnterAsTheGui(sim, "demo", "demo"), 0);
+  ASSERT_EQ(KovaOpenSession("127.0.0.1", sim.port(), 30, 50, nullptr, 0, &session), 0);
+
+  // Screening: the rising Shanghai stocks, each of them rising in the store too.
+  tagRIVEZ_TSDCOND conditions[5] = {};
+  conditions[0].first = 2012;
+  conditions[0].value = 1;
+  unsigned char* out = nullptr;
+  unsigned long length = 80000;
+  ASSERT_EQ(KovaQueryStockByGroupIDEx(session, 12001, 5, 0, 8, conditions, &out, &length), 0);
+  ASSERT_GT(length, 0u);
+  EXPECT_EQ(length % 16, 0u);
+  for (unsigned long at = 0; at < length; at += 16) {
+    const std::string code(reinterpret_cast<const char*>(out + at), strnlen(reinterpret_cast<const char*>(out + at), 16));
+    EXPECT_EQ(code.back(), 'K') << code;
+    EXPECT_NE(RdmGetStockCtxByID(code.c_str()), -1) << code;
+  }
+  KovaFreeMem(out);
+
+  // A ranking: 68-byte records, largest first.
+  out = nullptr;
+  length = 0;
+  ASSERT_EQ(KovaQueryStockByGroupIDEx(session, 501, 6, 0, 0, nullptr, &out, &length), 0);
+  ASSERT_GT(length, 0u);
+  EXPECT_EQ(length % 68, 0u);
+  KovaFreeMem(out);
+
+  // Announcements through the gateway call of the information views.
+  const auto record = GatewayRecord('0', "73", "");
+  unsigned long recordSize = 0, total = 0;
+  void* data = nullptr;
+  ASSERT_EQ(kovaRequestGWYData("127.0.0.1", sim.port(), 30, record.data(), record.size(), &recordSize, &total, &data), 0);
+  EXPECT_EQ(recordSize, 764u);
+  EXPECT_GT(total, 0u);
+  EXPECT_EQ(total % 764, 0u);
+  KovaFreeMem(data);
+
+  // The day's first news item arrives on the feed with its HTML body; its content also comes
+  // through the news request into the store.
+  ASSERT_TRUE(WaitFor([] { return RdmGetNewsCount() > 0; }, 120s));
+  std::vector<char> body(65536);
+  ASSERT_GT(RdmGetNewsContentAtRow(0, body.data(), body.size()), 0u);
+  EXPECT_NE(std::string(body.data()).find("<html>"), std::string::npos);
+  char key[16] = {};
+  ASSERT_GT(RdmGetNewsKeyAtRow(0, key, sizeof key), 0u);
+  const auto news = GatewayRecord('G', "10", "S" + std::string(key));
+  EXPECT_EQ(kovaQueryGWYNews("127.0.0.1", sim.port(), 30, news.data(), news.size(), ""), 0);
+}
+
 }  // namespace
 }  // namespace e2e
