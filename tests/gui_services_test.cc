@@ -18,7 +18,13 @@ class Capture {
  public:
   static void Notify(tagZELNOTIFYMSG* m) {
     Counts::Notify(m);
-    if (!m || !m->lParam) return;
+    if (!m) return;
+    if (m->wMsgCode == zel::kMsgNews) {
+      const intptr_t param = m->lParam;  // a copy: the record is packed
+      std::lock_guard<std::mutex> lock(mutex_);
+      news_.push_back(param);
+    }
+    if (!m->lParam || (m->wMsgCode != zel::kMsgAlert && m->wMsgCode != zel::kMsgLongText)) return;
     const auto* p = reinterpret_cast<const uint8_t*>(m->lParam);
     std::lock_guard<std::mutex> lock(mutex_);
     if (m->wMsgCode == zel::kMsgAlert) alerts_.emplace_back(p, p + zel::alert::kSize);
@@ -32,6 +38,11 @@ class Capture {
     std::lock_guard<std::mutex> lock(mutex_);
     alerts_.clear();
     texts_.clear();
+    news_.clear();
+  }
+  static std::vector<intptr_t> News() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return news_;
   }
   static std::vector<std::vector<uint8_t>> Alerts() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -45,6 +56,7 @@ class Capture {
  private:
   static inline std::mutex mutex_;
   static inline std::vector<std::vector<uint8_t>> alerts_, texts_;
+  static inline std::vector<intptr_t> news_;  // parameters of message 776
 };
 
 size_t Append(char* data, size_t size, size_t count, void* out) {
@@ -210,8 +222,8 @@ std::vector<char> GatewayRecord(char kind, const char* function, const std::stri
 }
 
 TEST_F(GuiServicesTest, ScreeningRankingsAnnouncementsAndLiveNews) {
-  // News comes every ten simulated minutes of trading: the first at 09:40.
-  Simulator sim(simDir, {"--start", "09:39:50", "--speed", "4"});
+  // An expert notice comes at 09:35, news every ten simulated minutes of trading from 09:40.
+  Simulator sim(simDir, {"--start", "09:34:55", "--speed", "20"});
   ASSERT_TRUE(sim.Start()) << sim.error();
   ASSERT_EQ(EnterAsTheGui(sim, "demo", "demo"), 0);
   ASSERT_EQ(KovaOpenSession("127.0.0.1", sim.port(), 30, 50, nullptr, 0, &session), 0);
@@ -249,6 +261,20 @@ TEST_F(GuiServicesTest, ScreeningRankingsAnnouncementsAndLiveNews) {
   EXPECT_GT(total, 0u);
   EXPECT_EQ(total % 764, 0u);
   KovaFreeMem(data);
+
+  // The expert notice: message 776 with type 'Z' and row 0, its title and member level in the store.
+  ASSERT_TRUE(WaitFor(
+      [] {
+        for (intptr_t p : Capture::News())
+          if (p == 'Z') return true;
+        return false;
+      },
+      120s));
+  char level[512] = {}, title[512] = {};
+  RdmGetFenwaNewsMemberLevel(level, sizeof level);
+  RdmGetFenwaLastNewsTitle(title, sizeof title);
+  EXPECT_EQ(std::string(level), "1");
+  EXPECT_EQ(std::string(title).rfind("专家观点：", 0), 0u) << title;
 
   // The day's first news item arrives on the feed with its HTML body; its content also comes
   // through the news request into the store.

@@ -11,6 +11,16 @@ namespace {
 constexpr int kNewsInterval = 600;
 constexpr char kNewsTag[3] = {'N', 'W', 'S'};
 constexpr uint8_t kNewsType = '1';
+constexpr uint8_t kExpertType = 'Z';
+constexpr int kExpertInterval = 1800, kExpertOffset = 300;
+
+void SendText(const std::string& text, uint8_t type, FeedRecords& out) {
+  const auto* p = reinterpret_cast<const uint8_t*>(text.data());
+  const size_t n = std::min<size_t>(text.size(), 0xFFFF);
+  EncodeNewsStart(AddRecord(out, 0), kNewsTag, static_cast<uint16_t>(n), type);
+  for (size_t i = 0; i < n; i += 6) EncodeNewsPiece(AddRecord(out, 0), p + i, std::min<size_t>(6, n - i));
+  EncodeNewsEnd(AddRecord(out, 0), type);
+}
 }  // namespace
 
 void Market::MaybeNews(int sec, FeedRecords* out) {
@@ -40,14 +50,22 @@ void Market::MaybeNews(int sec, FeedRecords* out) {
   std::snprintf(buf, sizeof buf, "%s.SIM.1.CN.STK.TXT.%s.\r\n%02d/%02d/%04d  %02d:%02d:%02d\r\n", item.key.c_str(),
                 item.code.c_str(), date_.month, date_.day, date_.year, sec / 3600, sec / 60 % 60, sec % 60);
   item.text = std::string(buf) + item.head + "\r\n" + item.content;
-  if (out) {
-    const auto* text = reinterpret_cast<const uint8_t*>(item.text.data());
-    const size_t n = std::min<size_t>(item.text.size(), 0xFFFF);
-    EncodeNewsStart(AddRecord(*out, 0), kNewsTag, static_cast<uint16_t>(n), kNewsType);
-    for (size_t i = 0; i < n; i += 6) EncodeNewsPiece(AddRecord(*out, 0), text + i, std::min<size_t>(6, n - i));
-    EncodeNewsEnd(AddRecord(*out, 0), kNewsType);
-  }
+  if (out) SendText(item.text, kNewsType, *out);
   news_.push_back(std::move(item));
+}
+
+void Market::MaybeExpertNotice(int sec, FeedRecords* out) {
+  if (!out || PhaseAt(sec) != Phase::kContinuous || sec % kExpertInterval != kExpertOffset) return;
+  const auto& articles = ShippedCorpus().articles;
+  if (articles.empty()) return;
+  const int n = (sec - kMorningOpen) / kExpertInterval;  // 0 at 09:35
+  const CorpusItem& a = articles[static_cast<size_t>(n + dayIndex_) % articles.size()];
+  char line[96];
+  // Line 1: '.'-ended fields, the fourth the teacher type, the fifth the member level; then the
+  // title and the address of the notice.
+  std::snprintf(line, sizeof line, "EXP%02d.SIM.1.%d.%d.\r\n", n + 1, 1 + n % 2, 1 + n % 3);
+  SendText(std::string(line) + "专家观点：" + a.headline + "\r\n/kavweb/expert/" + std::to_string(n + 1) + ".htm\r\n",
+           kExpertType, *out);
 }
 
 }  // namespace rivezd
