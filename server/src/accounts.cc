@@ -8,6 +8,7 @@
 namespace rivezd {
 namespace {
 constexpr size_t kMaxAdmittedPerUser = 16;
+constexpr size_t kMaxAdmitted = 20000;  // every guest login adds a user: the oldest users go first
 
 std::optional<int> ParseCode(const std::string& text) {
   if (text.empty()) return std::nullopt;
@@ -94,16 +95,22 @@ void Accounts::Admit(std::string_view user, std::string_view secret) {
   std::lock_guard<std::mutex> lock(mutex_);
   auto range = admitted_.equal_range(user);
   for (auto it = range.first; it != range.second; ++it)
-    if (it->second == secret) return;
+    if (it->second.secret == secret) return;
   if (static_cast<size_t>(std::distance(range.first, range.second)) >= kMaxAdmittedPerUser) admitted_.erase(range.first);
-  admitted_.emplace(std::string(user), std::string(secret));
+  if (admitted_.size() >= kMaxAdmitted) {
+    auto oldest = admitted_.begin();
+    for (auto it = admitted_.begin(); it != admitted_.end(); ++it)
+      if (it->second.serial < oldest->second.serial) oldest = it;
+    admitted_.erase(oldest);
+  }
+  admitted_.emplace(std::string(user), Admission{std::string(secret), nextAdmission_++});
 }
 
 Accounts::Check Accounts::Verify(std::string_view user, std::string_view password) const {
   std::lock_guard<std::mutex> lock(mutex_);
   auto range = admitted_.equal_range(user);
   for (auto it = range.first; it != range.second; ++it)
-    if (it->second == password) return Check::kOk;
+    if (it->second.secret == password) return Check::kOk;
   auto it = accounts_.find(user);
   if (it == accounts_.end()) return range.first != range.second ? Check::kWrongPassword : Check::kUnknownUser;
   return it->second.password == password ? Check::kOk : Check::kWrongPassword;

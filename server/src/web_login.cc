@@ -52,7 +52,8 @@ WebLoginAnswer WebLogin::Answer(const std::function<std::string(std::string_view
     answer.page = CodeOnly(answer.code);
     return answer;
   }
-  answer.code = account->code ? *account->code : nextLogin_.fetch_add(1);
+  // Login numbers run from 1 to 999999 (a guest's name carries one as six digits).
+  answer.code = account->code ? *account->code : static_cast<int>(nextLogin_.fetch_add(1) % 999999u) + 1;
   if (answer.code <= 0 && answer.code != -5) {
     answer.page = CodeOnly(answer.code);
     return answer;

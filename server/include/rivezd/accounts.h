@@ -49,7 +49,12 @@ class Accounts {
   const AccountInfo* FindLocked(std::string_view user) const;
   mutable std::mutex mutex_;
   std::map<std::string, AccountInfo, std::less<>> accounts_;
-  std::multimap<std::string, std::string, std::less<>> admitted_;
+  struct Admission {
+    std::string secret;
+    unsigned long long serial = 0;  // order of admission
+  };
+  std::multimap<std::string, Admission, std::less<>> admitted_;
+  unsigned long long nextAdmission_ = 0;
 };
 
 }  // namespace rivezd
