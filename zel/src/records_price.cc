@@ -3,6 +3,7 @@
 
 #include "store_math.h"
 #include "rivez/coding.h"
+#include "rivez/realtime.h"
 #include "zel/resolver.h"
 
 using zel::U32;
@@ -33,12 +34,12 @@ void CZelResolver::De_s_Code(unsigned char* r) {
   int h = RdmGetStockCtxByNo(rivez::Load16(r + 2));
   if (h == -1) return;
   unsigned kind = r[7] >> 4;
-  if (kind == 11) {
+  if (kind == rivez::kPriceDownPause) {
     SetPause(h, kDownPause);
     Notify(zel::kMsgDownPause, h);
     return;
   }
-  if (kind == 12) {
+  if (kind == rivez::kPriceUpPause) {
     SetPause(h, kUpPause);
     Notify(zel::kMsgUpPause, h);
     return;
