@@ -41,12 +41,17 @@ TEST_F(OneShotTest, EachCallUsesAConnectionOfItsOwnAndClosesIt) {
   server.Answer(rivez::kRegisterRtReport, 0, "");
   EXPECT_EQ(KovaRegisterRtReport(0x01020304, 1, 2, 3, "t1", "t2", "t3", "t4", 0, nullptr), 0);
   ASSERT_TRUE(server.WaitForCount(rivez::kClose, 3));
-  auto requests = server.Requests();
-  const Request& rr = requests[requests.size() - 2];
+  // The close frame of the earlier call's connection may be recorded after this call's requests:
+  // look at this connection's requests alone.
+  std::vector<Request> own;
+  for (const Request& r : server.Requests())
+    if (r.connection == server.ConnectionOf(rivez::kRegisterRtReport)) own.push_back(r);
+  ASSERT_EQ(own.size(), 2u);
+  const Request& rr = own[0];
   ASSERT_EQ(rr.service, rivez::kRegisterRtReport);
   EXPECT_EQ(rivez::Load32(U8(rr.payload)), 0x01020304u);
   EXPECT_EQ(rr.payload.substr(5, 2), "t1");
-  EXPECT_EQ(requests.back().service, rivez::kClose);
+  EXPECT_EQ(own[1].service, rivez::kClose);
 
   // The stock list of another market: group and kind 5; no close frame.
   server.Answer(rivez::kStockByGroup, 0, StockTable({Universe()[1]}));
