@@ -70,7 +70,7 @@ void Server::Impl::SendLoginNotice(const rivez::LoginNotice& notice) {
   PackRecords(records, nullptr, *packets);
   asio::post(io, [this, packets, account = notice.account] {
     for (const auto& c : feedConnections)
-      if (!c->closed() && c->feedUser() == account) c->QueuePackets(packets->data(), packets->size() / kPacketSize);
+      if (!c->closed() && c->feedUser() == account) c->QueuePackets(packets->data(), packets->size() / rivez::kRtPacketSize);
   });
 }
 

@@ -167,7 +167,7 @@ std::optional<rivez::LoginNotice> ReadLoginNotice(Client& c) {
   bool started = false;
   uint8_t packet[rivez::kRtPacketSize];
   for (int i = 0; i < 200000 && c.Packet(packet); ++i) {
-    if (packet[4] != kPacketFrame) continue;
+    if (packet[4] != rivez::kRtKindFrame) continue;
     const uint8_t* f = packet + 8;
     if (f[0] == 'F' && f[18] == '0') {
       started = std::memcmp(f + 1, rivez::login_notice::kCode, 6) == 0;
