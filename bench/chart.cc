@@ -7,6 +7,7 @@
 //   BM_RealtimeUpdate:  one real-time update: combine, recompute, lay out and paint.
 // The update's split is BM_Combine + BM_Indicators (computing) against BM_FullPaint (painting).
 // With --png PATH the painted chart is also written to PATH.
+#include "rivez/coding.h"
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -47,7 +48,7 @@ std::string WriteFile(const std::string& dir) {
     uint8_t* r = bytes.data() + hc::kHeaderSize + static_cast<size_t>(i) * hc::kBarV3Size;
     std::memcpy(r, "600000K", 7);
     const SimpleDate d = AddDays(last, i - kBars + 1);
-    hc::StoreLE16(r + 18, static_cast<uint16_t>(d.year));
+    rivez::Store16LE(r + 18, static_cast<uint16_t>(d.year));
     r[20] = static_cast<uint8_t>(d.month);
     r[21] = static_cast<uint8_t>(d.day);
     const int32_t next = std::max<int32_t>(1000, price + static_cast<int32_t>(rng() % 2001) - 1000);
@@ -55,7 +56,7 @@ std::string WriteFile(const std::string& dir) {
     const int32_t lo = std::min(price, next) - static_cast<int32_t>(rng() % 500);
     const int32_t vol = 10000 + static_cast<int32_t>(rng() % 90000);
     const int32_t f[] = {price, hi, lo, next, vol, vol / 10, vol * 12, price, hi, lo, next, 0};
-    for (size_t k = 0; k < 12; ++k) hc::StoreLE32(r + 24 + 4 * k, static_cast<uint32_t>(f[k]));
+    for (size_t k = 0; k < 12; ++k) rivez::Store32LE(r + 24 + 4 * k, static_cast<uint32_t>(f[k]));
     price = next;
   }
   const std::string path = dir + "/600000K.day";

@@ -1,9 +1,11 @@
 // One-shot calls: each opens its own connection for one request and closes it.
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "history/history.h"
 #include "kova_fixture.h"
@@ -41,12 +43,21 @@ TEST_F(OneShotTest, EachCallUsesAConnectionOfItsOwnAndClosesIt) {
   server.Answer(rivez::kRegisterRtReport, 0, "");
   EXPECT_EQ(KovaRegisterRtReport(0x01020304, 1, 2, 3, "t1", "t2", "t3", "t4", 0, nullptr), 0);
   ASSERT_TRUE(server.WaitForCount(rivez::kClose, 3));
+  // Connections are served on threads of their own, so the close frame of the history call may be
+  // recorded after the registration's requests: look at the registration's connection alone.
   auto requests = server.Requests();
-  const Request& rr = requests[requests.size() - 2];
-  ASSERT_EQ(rr.service, rivez::kRegisterRtReport);
+  auto reg = std::find_if(requests.rbegin(), requests.rend(),
+                          [](const Request& r) { return r.service == rivez::kRegisterRtReport; });
+  ASSERT_NE(reg, requests.rend());
+  const Request rr = *reg;
   EXPECT_EQ(rivez::Load32(U8(rr.payload)), 0x01020304u);
   EXPECT_EQ(rr.payload.substr(5, 2), "t1");
-  EXPECT_EQ(requests.back().service, rivez::kClose);
+  std::vector<uint32_t> onConnection;
+  for (const Request& r : requests)
+    if (r.connection == rr.connection) onConnection.push_back(r.service);
+  ASSERT_GE(onConnection.size(), 2u);
+  EXPECT_EQ(onConnection[onConnection.size() - 2], rivez::kRegisterRtReport);
+  EXPECT_EQ(onConnection.back(), rivez::kClose);
 
   // The stock list of another market: group and kind 5; no close frame.
   server.Answer(rivez::kStockByGroup, 0, StockTable({Universe()[1]}));

@@ -24,6 +24,10 @@
 #include "shell/main_frame.h"
 #include "shell/tr.h"
 #include "single_instance.h"
+#include "analysis/history_fill.h"
+#include "analysis/tech_analyze.h"
+#include "quotes/quote_units.h"
+#include "shell/core/shell_startup_tables.h"
 
 namespace {
 // The login box was cancelled while its download still talks to the server: the thread cannot be
@@ -67,6 +71,10 @@ int PelicartApp::Run() {
   // (4-5: the separate updater and the self-update are not part of this program; the package
   // manager updates it.)
   feedlink::NotifyQueue::Install(&queue_);
+  // The views this program builds, and the start-up tables of the frame's side.
+  pelicart::RegisterShellStartupTables();
+  pelicart::quotes::RegisterQuoteUnits();
+  pelicart::analysis::RegisterAnalysisUnits();
 
   // 6. login and download
   if (!Login()) return 1;
@@ -172,6 +180,7 @@ void PelicartApp::Shutdown() {
   pelicart::RemoveOldLogs(pelicart::config::LogDir(), pelicart::TodayYyyymmdd());
   KovaDetachZelNotifier();
   frame_.reset();  // closes the frame's session
+  pelicart::analysis::WaitForHistoryFills();  // no history download may outlive the session API
   KovaExitTrade(nullptr, 0);
   KovaSysLogout();
   KovaCleanup();

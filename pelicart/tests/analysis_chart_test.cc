@@ -1,3 +1,4 @@
+#include "rivez/coding.h"
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -62,12 +63,12 @@ void WriteDayFile(const std::string& dir, const std::string& code, const std::ve
     uint8_t* r = bytes.data() + hc::kHeaderSize + i * size;
     std::memcpy(r, code.data(), code.size());
     const SimpleDate d = AddDays(today, static_cast<long>(i) - static_cast<long>(bars.size()) + 1);
-    hc::StoreLE16(r + 18, static_cast<uint16_t>(d.year));
+    rivez::Store16LE(r + 18, static_cast<uint16_t>(d.year));
     r[20] = static_cast<uint8_t>(d.month);
     r[21] = static_cast<uint8_t>(d.day);
     const DayBar& b = bars[i];
     const int32_t fields[] = {b.open, b.high, b.low, b.close, b.vol, 10, b.vol * 10, b.open, b.high, b.low, b.close, 0};
-    for (size_t k = 0; k < 12; ++k) hc::StoreLE32(r + 24 + 4 * k, static_cast<uint32_t>(fields[k]));
+    for (size_t k = 0; k < 12; ++k) rivez::Store32LE(r + 24 + 4 * k, static_cast<uint32_t>(fields[k]));
   }
   std::ofstream(dir + "/" + code + ".day", std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));

@@ -1,3 +1,4 @@
+#include "rivez/coding.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -72,10 +73,10 @@ void WriteDayFile(const std::string& path, uint32_t tag, size_t recordSize, cons
   for (size_t i = 0; i < dates.size(); ++i) {
     uint8_t* r = bytes.data() + history_core::kHeaderSize + i * recordSize;
     std::memcpy(r, "600000K", 7);
-    history_core::StoreLE16(r + 18, static_cast<uint16_t>(dates[i].year));
+    rivez::Store16LE(r + 18, static_cast<uint16_t>(dates[i].year));
     r[20] = static_cast<uint8_t>(dates[i].month);
     r[21] = static_cast<uint8_t>(dates[i].day);
-    for (size_t off = 24; off <= 36; off += 4) history_core::StoreLE32(r + off, 1000 + static_cast<uint32_t>(i));
+    for (size_t off = 24; off <= 36; off += 4) rivez::Store32LE(r + off, 1000 + static_cast<uint32_t>(i));
   }
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
 }

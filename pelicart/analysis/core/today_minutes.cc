@@ -1,5 +1,6 @@
 #include "analysis/core/today_minutes.h"
 
+#include "rivez/coding.h"
 #include <algorithm>
 #include <cstring>
 
@@ -42,13 +43,13 @@ void EncodeMinuteRecord(const hc::Bar& b, const std::string& code, uint8_t* out)
   std::memcpy(out, code.data(), std::min(code.size(), hc::kCodeSize - 1));
   out[16] = b.symbol;
   out[17] = b.divRight;
-  hc::StoreLE16(out + 18, b.year);
+  rivez::Store16LE(out + 18, b.year);
   out[20] = b.month;
   out[21] = b.day;
   out[22] = b.hour;
   out[23] = b.minute;
   const int32_t fields[] = {b.open, b.high, b.low, b.close, b.vol, b.rec, b.amt, b.ropen, b.rhigh, b.rlow, b.rclose, b.ref};
-  for (size_t i = 0; i < 12; ++i) hc::StoreLE32(out + 24 + 4 * i, static_cast<uint32_t>(fields[i]));
+  for (size_t i = 0; i < 12; ++i) rivez::Store32LE(out + 24 + 4 * i, static_cast<uint32_t>(fields[i]));
 }
 
 }  // namespace pelicart::analysis
