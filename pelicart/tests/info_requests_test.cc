@@ -98,6 +98,10 @@ TEST(InfoReplies, ExpertTitles) {
   EXPECT_TRUE(ParseExpertTitles(rec.substr(0, 353), 354).empty());
   // Short fields do not read past their text.
   EXPECT_EQ(ExpertTitleLine(ExpertTitle{"2026", "", "", "t"}, 1), "1.2026/  /     :  :   t|");
+  // A date field holding a character split by the line's fixed positions shows as '?' bytes.
+  std::string odd = "2026年3" + std::string(1, '\xFF') + rec.substr(9);
+  odd.resize(354, ' ');
+  EXPECT_EQ(ExpertTitleLine(ParseExpertTitles(odd, 354)[0], 1).substr(0, 21), "1.2026/??/?3 ??:?9:30");
 }
 
 TEST(InfoReplies, InvalidUtf8BecomesReplacement) {

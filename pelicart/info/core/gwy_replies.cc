@@ -11,6 +11,14 @@ std::string Padded(std::string_view s, size_t width) {
   out.resize(width, ' ');
   return out;
 }
+// Date, time and code fields are ASCII digits: any other byte shows as '?', so the fixed
+// positions of the title line never split a character.
+std::string AsciiField(std::string_view field) {
+  std::string out = FieldText(field);
+  for (char& c : out)
+    if (c < 0x20 || c > 0x7E) c = '?';
+  return out;
+}
 }  // namespace
 
 std::vector<ExpertTitle> ParseExpertTitles(std::string_view data, unsigned long recordSize) {
@@ -19,7 +27,7 @@ std::vector<ExpertTitle> ParseExpertTitles(std::string_view data, unsigned long 
   if (recordSize != kSize) return out;
   for (size_t at = 0; at + kSize <= data.size(); at += kSize) {
     const std::string_view r = data.substr(at, kSize);
-    out.push_back({FieldText(r.substr(0, 8)), FieldText(r.substr(8, 6)), FieldText(r.substr(14, 4)),
+    out.push_back({AsciiField(r.substr(0, 8)), AsciiField(r.substr(8, 6)), AsciiField(r.substr(14, 4)),
                    FieldText(r.substr(18, 80))});
   }
   return out;
