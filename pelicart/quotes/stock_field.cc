@@ -572,6 +572,8 @@ void CStockField::contextMenuEvent(QContextMenuEvent* event) {
   menu.addSeparator();
   menu.addAction(T("SELFFIELD", "栏目设置..."), this, &CStockField::OpenColumnChooser);
   menu.addAction(T("FONT", "字体"), this, &CStockField::ChooseFont);
+  menu.addSeparator();
+  AddWorkspaceMenu(&menu);
   menu.exec(event->globalPos());
 }
 
