@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "market/core/condition_catalogue.h"
 #include "market/core/ranking.h"
 #include "market/core/screening.h"
 
@@ -139,7 +142,14 @@ TEST(Screening, SectionOverridesIdsAndRange) {
   EXPECT_EQ(e.entries[0].first, 2011);
   EXPECT_EQ(e.entries[1].first, 4444);
   EXPECT_EQ(e.entries[1].value, 1500u);
+  // An unused entry (ID 0) is neither checked nor sent.
+  input.ids = {std::nullopt, uint16_t{0}};
   input.fields[1] = "5";
+  e = EncodeCondition(*FindEncoder('A'), input);
+  EXPECT_EQ(e.error, "");
+  EXPECT_EQ(e.entries[1].first, 0);
+  EXPECT_EQ(e.entries[1].value, 0u);
+  input.ids.clear();
   EXPECT_EQ(EncodeCondition(*FindEncoder('A'), input).error, "M10 ~ 20!");
   // A range so wide that the scaled value would not fit 32 bits is refused, not wrapped.
   input.high = 100000000;
@@ -183,6 +193,51 @@ TEST(Screening, CatalogueEntries) {
   EXPECT_EQ(ParseCatalogueEntry("放量|VOL2")->section, "VOL2");
   EXPECT_FALSE(ParseCatalogueEntry("名称,"));
   EXPECT_FALSE(ParseCatalogueEntry("ONLYSECTION"));
+}
+TEST(Screening, Catalogue) {
+  // The built-in catalogue when the language file has none of the sections.
+  const TextLookup none = [](std::string_view, std::string_view, std::string_view fallback) {
+    return std::string(fallback);
+  };
+  const auto builtIn = LoadConditionCatalogue(none);
+  ASSERT_EQ(builtIn.size(), 3u);
+  EXPECT_EQ(builtIn[1].count, 28);
+  for (const auto& category : builtIn)
+    for (const auto& c : category.conditions) {
+      SCOPED_TRACE(c.section);
+      ASSERT_NE(c.encoder, nullptr);
+      // Every built-in condition can be sent once its fields hold a value inside the range.
+      ConditionInput input = c.input;
+      input.fields.assign(c.encoder->ids.size(), "10");
+      EXPECT_EQ(EncodeCondition(*c.encoder, input).error, "");
+    }
+  EXPECT_EQ(builtIn[0].conditions[0].section, "CON_A");
+  EXPECT_EQ(builtIn[0].conditions[5].input.ids[1], uint16_t{0});  // only the new high of F
+
+  // The file's entries win; a section without a known encoder is left out; numbers stay as keyed.
+  std::map<std::pair<std::string, std::string>, std::string> file = {
+      {{"CONDITION1", "COUNT"}, "3"},      {{"CONDITION1", "1"}, "自定义,MY_SEC"},
+      {{"CONDITION1", "2"}, "未知,NO_ENC"}, {{"CONDITION1", "3"}, "另一,CON_P"},
+      {{"MY_SEC", "ENCODER"}, "A"},         {{"MY_SEC", "CONNAME2"}, "2999"},
+      {{"MY_SEC", "LOW"}, "5"},             {{"MY_SEC", "MSG"}, "超出"},
+      {{"CONDITION2", "COUNT"}, "junk"},
+  };
+  const TextLookup fromFile = [&](std::string_view s, std::string_view k, std::string_view fallback) {
+    auto it = file.find({std::string(s), std::string(k)});
+    return it == file.end() ? std::string(fallback) : it->second;
+  };
+  const auto custom = LoadConditionCatalogue(fromFile);
+  ASSERT_EQ(custom[0].conditions.size(), 2u);
+  EXPECT_EQ(custom[0].numbers, (std::vector<int>{1, 3}));
+  const ConditionDef& mine = custom[0].conditions[0];
+  EXPECT_EQ(mine.name, "自定义");
+  EXPECT_EQ(mine.input.ids[1], uint16_t{2999});
+  ConditionInput input = mine.input;
+  input.fields = {"1", "4"};
+  EXPECT_EQ(EncodeCondition(*mine.encoder, input).error, "超出5 ~ 99!");
+  EXPECT_TRUE(custom[1].conditions.empty());
+  EXPECT_EQ(GroupCategory(0), 0);
+  EXPECT_EQ(GroupCategory(2), 1);
 }
 }  // namespace
 }  // namespace pelicart::market

@@ -73,7 +73,9 @@ Encoded EncodeCondition(const EncoderSpec& spec, const ConditionInput& input) {
     tagRIVEZ_TSDCOND& e = out.entries[i];
     e.first = i < input.ids.size() && input.ids[i] ? *input.ids[i] : spec.ids[i];
     int64_t value;
-    if (static_cast<int>(i) != spec.rangeEntry) {
+    if (e.first == 0) {
+      value = 0;  // an unused entry: nothing to check or send
+    } else if (static_cast<int>(i) != spec.rangeEntry) {
       value = FieldInteger(field);
     } else {
       // A value that is not a finite number, or whose scaled form does not fit, is out of range.

@@ -4,7 +4,7 @@
 // - a plain entry takes its field as an integer (leading blanks, optional sign, digits);
 // - a range entry parses its field as a decimal x (at most 16 bytes), needs LOW <= trunc(x) <= HIGH
 //   and sends trunc(x * 100); integer range entries (P, U, V) compare and send the integer itself.
-// Out of range gives "<MSG><LOW> ~ <HIGH>!" and nothing is sent.
+// An entry whose ID is 0 is unused (sent as 0, never checked). Out of range gives "<MSG><LOW> ~ <HIGH>!" and nothing is sent.
 // The group ID is B[3c + a] + n with B = 11000 12000 13000 31000 32000 33000 (c the category
 // index, a the area choice 0..2, n the condition number); other (c, a) have no group ID.
 // The reply is a list of 16-byte stock codes, at most 5000 of them.
