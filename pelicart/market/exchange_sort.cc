@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "kova/kova.h"
+#include "market/condition_dialog.h"
 #include "shell/core/config.h"
 #include "shell/core/language.h"
 #include "shell/main_frame.h"
@@ -153,6 +154,8 @@ void CExchangeSort::contextMenuEvent(QContextMenuEvent* event) {
     ranges[slot]->addAction(QString::fromStdString(RankingLabel(entries_[i])), this,
                             [this, i] { Query(static_cast<int>(i)); });
   }
+  menu.addSeparator();
+  menu.addAction(Tr("CONDITION", "TITLE", "条件选股"), this, [this] { RunConditionDialog(this); });
   menu.addSeparator();
   AddWorkspaceMenu(&menu);
   menu.exec(event->globalPos());

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QTableWidget>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "gui_wait.h"
+#include "market/condition_dialog.h"
 #include "market/exchange_sort.h"
 
 namespace pelicart::market {
@@ -49,6 +51,33 @@ TEST(ExchangeSortView, ListQueryAndRows) {
   view.ShowReply(505, 2007, "");
   EXPECT_EQ(view.table()->rowCount(), 0);
   std::filesystem::remove_all(home);
+}
+TEST(ConditionDialog, RangeCheckQueryAndResult) {
+  CConditionDialog dialog(nullptr);
+  dialog.Choose(0, 0);  // the first condition: days back, and today's change in percent (1..99)
+  dialog.field(0)->setText("3");
+  dialog.field(1)->setText("0.5");
+  EXPECT_FALSE(dialog.Submit());
+  EXPECT_TRUE(dialog.lastMessage().endsWith("1 ~ 99!"));
+  EXPECT_FALSE(dialog.busy());
+
+  // In range: the query goes out (no session here, so it fails and the dialog stays).
+  dialog.field(1)->setText("12.5");
+  ASSERT_TRUE(dialog.Submit());
+  ASSERT_TRUE(PumpUntil([&] { return !dialog.busy(); }));
+  EXPECT_FALSE(dialog.lastMessage().isEmpty());
+  EXPECT_EQ(dialog.result(), 0);
+
+  dialog.OnReply(0, "");
+  EXPECT_EQ(dialog.result(), 0);  // nothing met the condition: the dialog stays
+  EXPECT_TRUE(dialog.codes().empty());
+
+  std::string code(16, '\0');
+  code.replace(0, 7, "600036K");
+  dialog.OnReply(0, code);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog.firstStock(), "600036K");
+  EXPECT_EQ(ScreeningResult(), (std::vector<std::string>{"600036K"}));
 }
 }  // namespace
 }  // namespace pelicart::market
