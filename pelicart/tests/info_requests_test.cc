@@ -136,14 +136,25 @@ TEST(InfoReplies, TechSelection) {
   EXPECT_EQ(ParseTechSelection(many).codes.size(), kMaxSelection);
 }
 
-TEST(InfoReplies, QuestionList) {
-  const std::string rec = "Q00000000001" + FixedField("如何开户", 40);
-  const auto list = ParseQuestionList(rec + rec.substr(0, 30), 52);
-  ASSERT_EQ(list.size(), 1u);
+TEST(InfoReplies, Questions) {
+  std::string rec = "Q00000000001" "20260310" "101500" "1" + FixedField("王", 16) + FixedField("如何开户", 256);
+  ASSERT_EQ(rec.size(), kQuestionRecordSize);
+  const auto list = ParseQuestionList(rec + rec.substr(0, 30), kQuestionRecordSize);
+  ASSERT_EQ(list.size(), 1u);  // the cut second record is not read
   EXPECT_EQ(list[0].id, "Q00000000001");
+  EXPECT_EQ(list[0].date, "20260310");
+  EXPECT_TRUE(list[0].answered);
+  EXPECT_EQ(list[0].name, "王");
   EXPECT_EQ(list[0].title, "如何开户");
   EXPECT_TRUE(ParseQuestionList(rec, 0).empty());
-  EXPECT_TRUE(ParseQuestionList(rec, 11).empty());
+  EXPECT_TRUE(ParseQuestionList(rec, 52).empty());
+
+  QuestionDetail detail;
+  const std::string full = rec + FixedField("怎样开户？", 1024) + FixedField("请到营业部办理。", 1024);
+  ASSERT_TRUE(ParseQuestionDetail(full, detail));
+  EXPECT_EQ(detail.question, "怎样开户？");
+  EXPECT_EQ(detail.answer, "请到营业部办理。");
+  EXPECT_FALSE(ParseQuestionDetail(full.substr(0, full.size() - 1), detail));
 }
 }  // namespace
 }  // namespace pelicart::info

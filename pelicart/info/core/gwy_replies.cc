@@ -67,14 +67,32 @@ TechSelection ParseTechSelection(std::string_view data) {
   return out;
 }
 
+namespace {
+QuestionItem QuestionOf(std::string_view r) {
+  QuestionItem q;
+  q.id = std::string(r.substr(0, 12));
+  q.date = AsciiField(r.substr(12, 8));
+  q.time = AsciiField(r.substr(20, 6));
+  q.answered = r[26] == '1';
+  q.name = FieldText(r.substr(27, 16));
+  q.title = FieldText(r.substr(43, 256));
+  return q;
+}
+}  // namespace
+
 std::vector<QuestionItem> ParseQuestionList(std::string_view data, unsigned long recordSize) {
-  constexpr size_t kId = 12, kMaxRecord = 4096;
   std::vector<QuestionItem> out;
-  if (recordSize < kId || recordSize > kMaxRecord) return out;
-  for (size_t at = 0; at + recordSize <= data.size(); at += recordSize) {
-    const std::string_view r = data.substr(at, recordSize);
-    out.push_back({std::string(r.substr(0, kId)), FieldText(r.substr(kId))});
-  }
+  if (recordSize != kQuestionRecordSize) return out;
+  for (size_t at = 0; at + kQuestionRecordSize <= data.size(); at += kQuestionRecordSize)
+    out.push_back(QuestionOf(data.substr(at, kQuestionRecordSize)));
   return out;
+}
+
+bool ParseQuestionDetail(std::string_view data, QuestionDetail& out) {
+  if (data.size() < kQuestionDetailSize) return false;
+  out.item = QuestionOf(data);
+  out.question = FieldText(data.substr(kQuestionRecordSize, 1024));
+  out.answer = FieldText(data.substr(kQuestionRecordSize + 1024, 1024));
+  return true;
 }
 }  // namespace pelicart::info

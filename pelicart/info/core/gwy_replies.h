@@ -29,10 +29,20 @@ struct TechSelection {
 };
 TechSelection ParseTechSelection(std::string_view data);
 
-// Question list ("60"): records of `recordSize` bytes, each a 12-byte question id and its title.
+// Question list ("60"): 299-byte records, oldest first: id (12), date (8), time (6), state ('1'
+// answered), name (16), title (256). One question ("62"): its list record, then the question
+// (1024) and the answer (1024, blank while open).
+inline constexpr size_t kQuestionRecordSize = 299, kQuestionDetailSize = 299 + 2 * 1024;
 struct QuestionItem {
   std::string id;  // the 12 bytes as sent back with "62"
-  std::string title;
+  std::string date, time, name, title;
+  bool answered = false;
 };
 std::vector<QuestionItem> ParseQuestionList(std::string_view data, unsigned long recordSize);
+struct QuestionDetail {
+  QuestionItem item;
+  std::string question, answer;
+};
+// False when the reply is shorter than one detail record.
+bool ParseQuestionDetail(std::string_view data, QuestionDetail& out);
 }  // namespace pelicart::info

@@ -28,9 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   if (sel.codes.size() > kMaxSelection) std::abort();
   CheckText(sel.stamp);
   for (const auto& c : sel.codes) CheckText(c);
-  for (const QuestionItem& q : ParseQuestionList(data, recordSize)) {
+  for (const QuestionItem& q : ParseQuestionList(data, recordSize == 2 ? kQuestionRecordSize : recordSize)) {
     if (q.id.size() != 12) std::abort();
     CheckText(q.title);
+    CheckText(q.date);
+  }
+  if (QuestionDetail d; ParseQuestionDetail(data, d)) {
+    CheckText(d.question);
+    CheckText(d.answer);
   }
   return 0;
 }
