@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTableView>
 #include <QTimer>
 #include <atomic>
@@ -138,7 +139,9 @@ Run FeedList(CStockField& list, feedlink::NotifyQueue& queue, bool whole) {
   clock.start();
   std::thread feeder(Feed, std::ref(stop), std::ref(sent));
   drain.start();
-  while (clock.elapsed() < 2000) QApplication::processEvents(QEventLoop::AllEvents, 5);
+  QEventLoop loop;  // the GUI thread sleeps between events, as in the program
+  QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+  loop.exec();
   stop = true;
   feeder.join();
   drain.stop();
