@@ -26,6 +26,8 @@
 #include "single_instance.h"
 #include "analysis/history_fill.h"
 #include "analysis/tech_analyze.h"
+#include "info/news_views.h"
+#include "market/exchange_sort.h"
 #include "quotes/quote_units.h"
 #include "shell/core/shell_startup_tables.h"
 
@@ -75,6 +77,8 @@ int PelicartApp::Run() {
   pelicart::RegisterShellStartupTables();
   pelicart::quotes::RegisterQuoteUnits();
   pelicart::analysis::RegisterAnalysisUnits();
+  pelicart::info::RegisterInfoUnits();
+  pelicart::market::RegisterMarketUnits();
 
   // 6. login and download
   if (!Login()) return 1;

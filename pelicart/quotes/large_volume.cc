@@ -102,6 +102,8 @@ void CLargeVolume::OnViewCommand(int code, const QVariant&) {
 void CLargeVolume::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
   menu.addAction(ViewText("IDD_SYSTEMCONFIGBOX", "SYSTEMCONFIGBOX", "系统设置"), this, [this] { RunSystemConfigBox(this); });
+  menu.addSeparator();
+  AddWorkspaceMenu(&menu);
   menu.exec(event->globalPos());
 }
 

@@ -106,8 +106,9 @@ CStockField::CStockField(QWidget* parent) : CUnitView(10000, parent) {
   sorter_ = new QSortFilterProxyModel(this);
   sorter_->setSourceModel(model_);
   sorter_->setSortRole(StockFieldModel::kSortRole);
-  sorter_->setDynamicSortFilter(true);
+  sorter_->setDynamicSortFilter(false);  // re-sorted by OnNotesDrained, not on every change
   pager_ = new PageProxy(this);
+  pager_->setDynamicSortFilter(false);
   pager_->setSourceModel(sorter_);
 
   table_ = new QTableView(this);
@@ -176,13 +177,15 @@ CStockField::CStockField(QWidget* parent) : CUnitView(10000, parent) {
   paging_.SetRowsPerPage(RowsPerPageFrom(config::SystemGet("PRICEFIELD", "COUNTPERPAGE")));
   ApplyColumns();
   Relabel();
-  // The first Shanghai stock type, when the store has its types.
+  // The largest Shanghai stock type (the A shares), when the store has its types.
+  int best = 0;
+  size_t bestCount = 0;
   for (const SourceItem& item : StockTypeItems()) {
-    if (item.kind == SourceKind::kSseType) {
-      RunSourceCommand(item.command);
-      break;
-    }
+    if (item.kind != SourceKind::kSseType) continue;
+    const size_t count = StocksOfType(item.key).size();
+    if (count > bestCount) best = item.command, bestCount = count;
   }
+  if (best) RunSourceCommand(best);
   Repage();
   // Once placed in the frame: the feed carries this list's stocks.
   QTimer::singleShot(0, this, [this] { RenewSubscription(this); });
@@ -267,6 +270,7 @@ void CStockField::SortBy(int column, Qt::SortOrder order) {
   sortColumn_ = column;
   sortOrder_ = order;
   sorter_->sort(column, order);
+  sinceSort_.start();
   table_->horizontalHeader()->setSortIndicatorShown(column >= 0);
   table_->horizontalHeader()->setSortIndicator(column, order);
   Repage();
@@ -461,7 +465,11 @@ void CStockField::OnNotify(const feedlink::Note& note) {
   }
 }
 
-void CStockField::OnNotesDrained() { model_->Refresh(); }
+void CStockField::OnNotesDrained() {
+  if (model_->Refresh() == 0 || sortColumn_ < 0) return;
+  if (sinceSort_.isValid() && sinceSort_.elapsed() < resortInterval_) return;
+  SortBy(sortColumn_, sortOrder_);
+}
 
 void CStockField::OnViewCommand(int code, const QVariant& arg) {
   switch (code) {
@@ -564,6 +572,8 @@ void CStockField::contextMenuEvent(QContextMenuEvent* event) {
   menu.addSeparator();
   menu.addAction(T("SELFFIELD", "栏目设置..."), this, &CStockField::OpenColumnChooser);
   menu.addAction(T("FONT", "字体"), this, &CStockField::ChooseFont);
+  menu.addSeparator();
+  AddWorkspaceMenu(&menu);
   menu.exec(event->globalPos());
 }
 

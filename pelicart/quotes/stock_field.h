@@ -6,8 +6,10 @@
 //     stock becomes the current stock of the other views
 //   - Enter or a double click shows the stock's trend layout
 //   - the context menu: source, columns, font, the stock's other layouts, self groups
-// Notifications mark the stocks they name; after each batch only changed cells repaint.
+// Notifications mark the stocks they name; after each batch only changed cells repaint, and the
+// sorted order is brought up to date at most once a second.
 #pragma once
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
@@ -64,6 +66,9 @@ class CStockField : public CUnitView {
   void PageDown();
   void SortBy(int column, Qt::SortOrder order);
   void OpenColumnChooser();
+  // The sorted order follows the feed at most this often (a re-sort repaints the whole page; in
+  // between only changed cells repaint). 0: after every batch.
+  void SetResortInterval(int milliseconds) { resortInterval_ = milliseconds; }
   void ChooseFont();
 
   StockFieldModel* model() const { return model_; }
@@ -113,6 +118,8 @@ class CStockField : public CUnitView {
   Qt::SortOrder sortOrder_ = Qt::DescendingOrder;
   bool selecting_ = false;
   int loadSerial_ = 0;
+  int resortInterval_ = 1000;
+  QElapsedTimer sinceSort_;
 };
 
 // Registers the quote views' start-up step "CreateStockPriceInfo" (SPriceField.dest must exist).

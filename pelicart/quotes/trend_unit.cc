@@ -7,7 +7,6 @@
 #include <QTabBar>
 #include <algorithm>
 
-#include "analysis/core/scale.h"
 #include "feedlink/notify_queue.h"
 #include "quarry/quote_store.h"
 #include "quarry/stock_row.h"
@@ -188,7 +187,7 @@ void CTrendUnit::paintEvent(QPaintEvent*) {
   p.drawRect(priceRect.adjusted(0, 0, -1, -1));
   p.drawRect(volumeRect.adjusted(0, 0, -1, -1));
   const PriceAxis axis = AxisFor(series_);
-  const auto price = analysis::MakeScale(axis.bottom, axis.top, priceRect.top(), priceRect.bottom());
+  const RowScale price{double(priceRect.top()), double(priceRect.bottom()), axis.bottom, axis.top};
   p.setPen(QPen(kGrid, 1, Qt::DotLine));
   for (int k = 1; k < 8; ++k) {
     const int y = priceRect.top() + priceRect.height() * k / 8;
@@ -204,7 +203,7 @@ void CTrendUnit::paintEvent(QPaintEvent*) {
   if (series_.yst > 0) {
     for (int k = 0; k <= 8; ++k) {
       const int64_t value = axis.top - (axis.top - axis.bottom) * k / 8;
-      const int y = qRound(price.Y(double(value)));
+      const int y = std::clamp(qRound(price.Y(double(value))), priceRect.top() + 8, priceRect.bottom() - 8);
       const QColor colour = value > series_.yst ? ToColor(kRed) : value < series_.yst ? ToColor(kGreen) : ToColor(kWhite);
       p.setPen(colour);
       p.drawText(QRect(0, y - 8, kLeftAxis - 4, 16), Qt::AlignRight | Qt::AlignVCenter, Price(value, series_.decimals));
@@ -230,8 +229,8 @@ void CTrendUnit::paintEvent(QPaintEvent*) {
 
   // Volume bars, the price line and the average line.
   if (series_.used > 0) {
-    const auto volume = analysis::MakeScale(0, std::max<int64_t>(series_.maxVolume, 1), volumeRect.top() + 2,
-                                            volumeRect.bottom());
+    const RowScale volume{double(volumeRect.top() + 2), double(volumeRect.bottom()), 0,
+                          std::max<int64_t>(series_.maxVolume, 1)};
     p.setPen(QPen(ToColor(kYellow), 1));
     for (int i = 0; i < series_.used; ++i) {
       if (series_.points[i].volume <= 0) continue;

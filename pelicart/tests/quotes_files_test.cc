@@ -37,6 +37,12 @@ TEST(ColumnFile, TitlesThatWouldBreakTheLineAreMadeSafe) {
   EXPECT_EQ(back[1].title, "-");
   EXPECT_EQ(back[2].title, std::string(kMaxTitleUnits, 'x'));
   EXPECT_EQ(back[2].code, 0x1u);
+
+  // A title that ends in a broken UTF-8 sequence reads back as it was written.
+  const std::vector<ColumnSpec> broken = ParseColumns("1 \xff\xa1 0x00000004 60 0 0\n");
+  ASSERT_EQ(broken.size(), 1u);
+  EXPECT_EQ(broken[0].title, "\xff\xa1");
+  EXPECT_EQ(ParseColumns(FormatColumns(broken)), broken);
 }
 
 TEST(ColumnFile, BadLinesAreSkippedAndTheCountIsBounded) {
@@ -73,6 +79,8 @@ TEST(FontFile, RoundTripAndRejects) {
   EXPECT_FALSE(ParseFont("font\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n" + std::string(40, 'f') + "\n"));
   EXPECT_TRUE(ParseFont("font\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\nFace\r\n"));
   EXPECT_FALSE(ReadFontFile(home / "Config/missing.fnt"));
+  // A face with control characters is not a face name (it could not be written back as read).
+  EXPECT_FALSE(ParseFont("font\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\nWen\r\rQuan\n"));
 }
 
 }  // namespace

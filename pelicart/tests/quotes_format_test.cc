@@ -72,6 +72,7 @@ TEST(CellFormat, EveryFormatAndColour) {
       {"pre-open time", kFieldVirtualTime, 92505, two, "09:25:05", kWhite},
   };
   platform_testing::TempHome home;  // no language file: the built-in texts
+  ReloadUnitTexts();
   for (const FormatCase& c : cases) {
     const Cell cell = FormatCell(c.code, c.value, c.stock);
     EXPECT_EQ(cell.text, c.text) << c.what;
@@ -83,6 +84,7 @@ TEST(CellFormat, UnitTextsComeFromTheLanguageFile) {
   platform_testing::TempHome home;
   std::filesystem::create_directories(home / "Config");
   std::ofstream(LanguageFilePath(Language::Chinese)) << "[KAV_UNIT]\nTENTHOUSAND=W\nHUNDREDMILLION=Y\nUP=+\nDOWN=-\n";
+  ReloadUnitTexts();
   const PriceContext stock = Stock(2, 1000);
   EXPECT_EQ(FormatCell(kFieldAmount, 25000, stock).text, "2.50W");
   EXPECT_EQ(FormatCell(kFieldAmount, 250000000, stock).text, "2.50Y");

@@ -110,6 +110,7 @@ TEST_F(QuoteListTest, SortsPagesAndMovesWithTheKeyboard) {
   }
   quotes_test::LoadStocks(stocks, queue);
   CStockField list;
+  list.SetResortInterval(0);
   list.resize(800, 600);
   list.ShowStocks("test", codes);
   EXPECT_EQ(list.pageIndicator(), " 1/ 3");

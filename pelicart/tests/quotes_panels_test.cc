@@ -50,6 +50,7 @@ TEST_F(PanelTest, DetailFollowsItsStockAndOnlyItsStock) {
   EXPECT_EQ(detail.CellText(0, 1), "10.20");
   EXPECT_EQ(detail.CellText(1, 1), "↑0.20");
   EXPECT_EQ(detail.CellText(2, 1), "2.00%");
+  if (const char* dir = std::getenv("PELICART_SHOTS")) detail.grab().save(QString::fromUtf8(dir) + "/detail.png");
 
   // A change of another stock leaves the panel as it was.
   const PanelGrid before = detail.grid();
@@ -88,6 +89,7 @@ TEST_F(PanelTest, OrderBookLevelsAndTabs) {
   EXPECT_EQ(book.CellText(0, 3), "10.01");
   EXPECT_EQ(book.grid().rows[0][1].colour, kGreen);
   EXPECT_EQ(book.grid().rows[0][2].colour, kYellow);
+  if (const char* dir = std::getenv("PELICART_SHOTS")) book.grab().save(QString::fromUtf8(dir) + "/book.png");
 
   User().level = "5";
   CStockTab basic;
@@ -149,6 +151,7 @@ TEST_F(PanelTest, LargeVolumeKeepsTheLastHundredAndClearsOnAThresholdChange) {
   for (uint32_t i = 1; i <= 101; ++i) view.OnNotify(feedlink::Note(zel::kMsgAlert, 0, AlertRecord(1, i)));
   view.OnNotify(feedlink::Note(zel::kMsgLast, 5));  // other codes are ignored
   ASSERT_EQ(view.alerts().size(), 100u);
+  if (const char* dir = std::getenv("PELICART_SHOTS")) view.grab().save(QString::fromUtf8(dir) + "/alerts.png");
   EXPECT_EQ(view.alerts().at(0).volume, 2u);
   EXPECT_EQ(view.alerts().at(99).volume, 101u);
 

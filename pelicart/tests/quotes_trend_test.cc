@@ -51,6 +51,13 @@ TEST(TrendSeries, GapsRepeatAndVolumesAreDifferences) {
   EXPECT_EQ(AxisFor(empty).top, 1010);
   EXPECT_EQ(AxisFor(empty).bottom, 990);
   EXPECT_GT(AxisFor(BuildTrend(0, 2, none.data(), none.data(), none.data(), true)).top, 0);
+
+  // Rows: the top of the axis on the top row, the close in the middle.
+  const RowScale rows{10, 110, axis.bottom, axis.top};
+  EXPECT_DOUBLE_EQ(rows.Y(double(axis.top)), 10);
+  EXPECT_DOUBLE_EQ(rows.Y(1000), 60);
+  const RowScale flat{10, 110, 5, 5};
+  EXPECT_DOUBLE_EQ(flat.Y(5), 110);  // an empty range does not divide by zero
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "quotes/core/cell_format.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,11 +24,31 @@ std::string Printf(const char* format, double value, int precision) {
   return buffer;
 }
 
-std::string Unit(const char* key, const char* fallback) { return LangText("KAV_UNIT", key, fallback); }
+// The unit texts, looked up again at most once a second (a list formats thousands of cells a
+// second; the language file is checked for changes on every lookup).
+struct UnitTexts {
+  std::string tenThousand, hundredMillion, up, down;
+};
+thread_local std::chrono::steady_clock::time_point unitsExpire{};
+
+const UnitTexts& Units() {
+  thread_local UnitTexts units;
+  const auto now = std::chrono::steady_clock::now();
+  if (now >= unitsExpire) {
+    units.tenThousand = LangText("KAV_UNIT", "TENTHOUSAND", "万");
+    units.hundredMillion = LangText("KAV_UNIT", "HUNDREDMILLION", "亿");
+    units.up = LangText("KAV_UNIT", "UP", "↑");
+    units.down = LangText("KAV_UNIT", "DOWN", "↓");
+    unitsExpire = now + std::chrono::seconds(1);
+  }
+  return units;
+}
 
 Rgb SignColour(int64_t value) { return value > 0 ? kRed : value < 0 ? kGreen : kWhite; }
 
 }  // namespace
+
+void ReloadUnitTexts() { unitsExpire = {}; }
 
 std::string PriceText(int64_t value, int decimals) {
   if (value == 0) return {};
@@ -39,8 +60,8 @@ std::string AmountText(int64_t value) {
   if (value == 0) return {};
   const double v = static_cast<double>(value);
   if (value >= 100000000 || value <= -100000000)
-    return Printf("%.*f", v / 100000000.0, 2) + Unit("HUNDREDMILLION", "亿");
-  if (value >= 10000 || value <= -10000) return Printf("%.*f", v / 10000.0, 2) + Unit("TENTHOUSAND", "万");
+    return Printf("%.*f", v / 100000000.0, 2) + Units().hundredMillion;
+  if (value >= 10000 || value <= -10000) return Printf("%.*f", v / 10000.0, 2) + Units().tenThousand;
   return Printf("%.*f", v, 0);
 }
 
@@ -50,7 +71,7 @@ std::string ChangeText(int64_t value, int decimals) {
   std::string text = Printf("%+.*f", Scale(value, d), d);
   if (d == 3 && text.back() == '0') text.pop_back();
   // The sign becomes the rise / fall marker.
-  return Unit(value > 0 ? "UP" : "DOWN", value > 0 ? "↑" : "↓") + text.substr(1);
+  return (value > 0 ? Units().up : Units().down) + text.substr(1);
 }
 
 std::string TimeText(int64_t hhmmss) {

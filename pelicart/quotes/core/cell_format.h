@@ -40,6 +40,10 @@ struct PriceContext {
 
 Cell FormatCell(uint32_t code, int64_t value, const PriceContext& stock);
 
+// The unit texts are looked up at most once a second; this makes the next cell look them up now
+// (after a language switch).
+void ReloadUnitTexts();
+
 // Pieces the panels use directly.
 std::string PriceText(int64_t value, int decimals);          // "" for 0
 std::string AmountText(int64_t value);                         // "" for 0

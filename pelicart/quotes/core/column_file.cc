@@ -42,9 +42,10 @@ std::string CutTitle(std::string_view title) {
   size_t units = 0, i = 0;
   while (i < title.size()) {
     const unsigned char lead = static_cast<unsigned char>(title[i]);
-    const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (i + length > title.size()) length = 1;  // a broken sequence at the end: byte by byte
     const size_t need = length == 4 ? 2 : 1;
-    if (units + need > kMaxTitleUnits || i + length > title.size()) break;
+    if (units + need > kMaxTitleUnits) break;
     units += need;
     i += length;
   }

@@ -41,6 +41,8 @@ std::optional<FontSpec> ParseFont(std::string_view text) {
   }
   const std::string_view face = lines[FontSpec::kValues + 1];
   if (face.empty() || face.size() > kFaceLimit) return std::nullopt;
+  for (char c : face)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return std::nullopt;  // not a face name
   font.face = std::string(face);
   return font;
 }
@@ -50,7 +52,7 @@ std::string FormatFont(const FontSpec& font) {
   for (long value : font.values) out += std::to_string(value) + "\n";
   std::string face = font.face.substr(0, kFaceLimit);
   for (char& c : face)
-    if (c == '\n' || c == '\r') c = ' ';
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
   out += face + "\n";
   return out;
 }

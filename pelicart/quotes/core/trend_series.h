@@ -42,4 +42,14 @@ struct PriceAxis {
 };
 PriceAxis AxisFor(const TrendSeries& series);
 
+// A value range mapped linearly onto pixel rows (`topRow` shows `high`, `bottomRow` shows `low`).
+struct RowScale {
+  double topRow = 0, bottomRow = 0;
+  int64_t low = 0, high = 1;
+  double Y(double value) const {
+    const double span = high > low ? double(high - low) : 1.0;
+    return bottomRow - (value - double(low)) * (bottomRow - topRow) / span;
+  }
+};
+
 }  // namespace pelicart::quotes

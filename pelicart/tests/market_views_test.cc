@@ -1,0 +1,83 @@
+// The rankings view over a directory file in a scratch home and scripted replies.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "gui_wait.h"
+#include "market/condition_dialog.h"
+#include "market/exchange_sort.h"
+
+namespace pelicart::market {
+namespace {
+std::string Record(std::string_view name, uint32_t a, uint32_t b, uint32_t c) {
+  std::string r(kRankingRecordSize, '\0');
+  r.replace(20, name.size(), name);
+  for (auto [at, v] : {std::pair{52, a}, {56, b}, {60, c}})
+    for (int i = 0; i < 4; ++i) r[at + i] = static_cast<char>(v >> (24 - 8 * i));
+  return r;
+}
+
+TEST(ExchangeSortView, ListQueryAndRows) {
+  const auto home = std::filesystem::temp_directory_path() / ("pelicart_rank_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(home / "sys");
+  setenv("PELICART_HOME", home.c_str(), 1);
+  std::ofstream(home / "sys" / "stk000.dat") << "20260310 header\n501,委托买入总量\n505,最大撤买单\n000001,平安银行\n";
+
+  CExchangeSort view;
+  view.resize(600, 300);
+  view.show();
+  ASSERT_EQ(view.rankings()->count(), 2);
+  EXPECT_EQ(view.rankings()->itemText(1), "505-最大撤买单");
+
+  // Without a session the query fails and the list stays empty.
+  view.Query(0);
+  ASSERT_TRUE(PumpUntil([&] { return !view.busy(); }));
+  EXPECT_EQ(view.table()->rowCount(), 0);
+
+  view.ShowReply(505, 0, Record("浦发银行", 300, 10250, 93005) + Record("万科A", 200, 8000, 143000) + "cut");
+  ASSERT_EQ(view.table()->rowCount(), 2);
+  ASSERT_EQ(view.table()->columnCount(), 5);
+  EXPECT_EQ(view.table()->item(0, 0)->text(), "浦发银行");
+  EXPECT_EQ(view.table()->item(0, 1)->text(), "09:30:05");
+  EXPECT_EQ(view.table()->item(1, 2)->text(), "200");
+  EXPECT_EQ(view.table()->item(1, 2)->foreground().color(), QColor(0xFF, 0x50, 0x50));  // rise colour
+  EXPECT_EQ(view.table()->item(0, 3)->text(), "10.250");
+  // A failed query empties the list.
+  view.ShowReply(505, 2007, "");
+  EXPECT_EQ(view.table()->rowCount(), 0);
+  std::filesystem::remove_all(home);
+}
+TEST(ConditionDialog, RangeCheckQueryAndResult) {
+  CConditionDialog dialog(nullptr);
+  dialog.Choose(0, 0);  // the first condition: days back, and today's change in percent (1..99)
+  dialog.field(0)->setText("3");
+  dialog.field(1)->setText("0.5");
+  EXPECT_FALSE(dialog.Submit());
+  EXPECT_TRUE(dialog.lastMessage().endsWith("1 ~ 99!"));
+  EXPECT_FALSE(dialog.busy());
+
+  // In range: the query goes out (no session here, so it fails and the dialog stays).
+  dialog.field(1)->setText("12.5");
+  ASSERT_TRUE(dialog.Submit());
+  ASSERT_TRUE(PumpUntil([&] { return !dialog.busy(); }));
+  EXPECT_FALSE(dialog.lastMessage().isEmpty());
+  EXPECT_EQ(dialog.result(), 0);
+
+  dialog.OnReply(0, "");
+  EXPECT_EQ(dialog.result(), 0);  // nothing met the condition: the dialog stays
+  EXPECT_TRUE(dialog.codes().empty());
+
+  std::string code(16, '\0');
+  code.replace(0, 7, "600036K");
+  dialog.OnReply(0, code);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog.firstStock(), "600036K");
+  EXPECT_EQ(ScreeningResult(), (std::vector<std::string>{"600036K"}));
+}
+}  // namespace
+}  // namespace pelicart::market

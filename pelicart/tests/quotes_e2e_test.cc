@@ -1,0 +1,150 @@
+// The quote views against rivezd (a child process, fresh home): after the login, the workspace
+// with the quote list and the trend units shows the simulator's stocks and its values move; the
+// single-stock layout's panels follow the stock chosen on the list.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QThreadPool>
+#include <regex>
+
+#include "feedlink/notify_queue.h"
+#include "frame_fixture.h"
+#include "gui_wait.h"
+#include "kova/kova.h"
+#include "platform/home.h"
+#include "quotes/detail_panels.h"
+#include "quotes/quote_units.h"
+#include "quotes/stock_field.h"
+#include "quotes/trend_unit.h"
+#include "shell/child_frame.h"
+#include "shell/core/config.h"
+#include "shell/core/user_info.h"
+#include "shell/login_box.h"
+#include "support/child.h"
+#include "support/simulator.h"
+
+namespace {
+namespace config = pelicart::config;
+using pelicart::testing::ScriptedFrame;
+using namespace pelicart::quotes;
+
+class QuotesE2e : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterQuoteUnits();
+    platform::MakeDirs(home_.dir() + "/sim");
+    platform::SeedHome(PELICART_SHARE_DIR);
+    ASSERT_TRUE(sim_.Start()) << sim_.error();
+    static const std::regex web(R"(rivezd web login on [0-9.]+:([0-9]+))");
+    std::smatch m;
+    const std::string log = e2e::ReadText(home_.dir() + "/sim/rivezd.1.log");
+    ASSERT_TRUE(std::regex_search(log, m, web)) << log;
+    const std::string port = std::to_string(sim_.port());
+    ASSERT_TRUE(platform::WriteFileAtomic(
+        config::ConfigIni(),
+        "[USER_INFO]\nTYPE=5\nSOURCE=FENWA\n[SERVER_CONNECT_L1]\nTCPHOST1=sim\nTCPADDR1=127.0.0.1\nTCPPORT1=" + port +
+            "\nTIMEOUTSECOND=10\nTCPLOGIN1=LOCAL\n[GATEWAY_CONNECT]\nCONNECT_LOCAL=127.0.0.1;" + port +
+            "\nLOGIN_LOCAL=http;127.0.0.1:" + m[1].str() + "\nLOGIN_TIMEOUT=15\n"));
+    pelicart::UserInfo& u = pelicart::User();
+    u.level = "5";
+    u.source = "FENWA";
+    u.loginType = "A";
+    u.serverIndex = 0;
+    feedlink::NotifyQueue::Install(&queue_);
+  }
+  void TearDown() override {
+    KovaDetachZelNotifier();
+    feedlink::NotifyQueue::Uninstall();
+    sim_.Kill();
+    KovaExitTrade(nullptr, 0);
+    KovaSysLogout();
+    KovaCleanup();
+  }
+
+  void LogIn() {
+    LoginBox box("Nimbo", &feedlink::NotifyQueue::Notifier);
+    box.showMessage = [](QMessageBox::Icon, const QString&) {};
+    box.show();
+    auto fields = box.findChildren<QLineEdit*>();
+    fields[0]->setText("demo");
+    fields[1]->setText("demo");
+    for (QPushButton* b : box.findChildren<QPushButton*>())
+      if (b->isDefault()) b->click();
+    QSignalSpy failed(&box, &LoginBox::downloadFailed);
+    ASSERT_TRUE(PumpUntil([&] { return box.result() == QDialog::Accepted || failed.count() > 0; }, 120000));
+    ASSERT_EQ(failed.count(), 0) << failed[0][0].toString().toStdString();
+  }
+
+  template <class View>
+  View* Find(ScriptedFrame& frame) {
+    auto views = frame.findChildren<View*>();
+    return views.isEmpty() ? nullptr : views.front();
+  }
+
+  // The texts of the list's shown cells.
+  static QStringList Texts(CStockField& list) {
+    QStringList texts;
+    const QAbstractItemModel* m = list.table()->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+      for (int c = 0; c < m->columnCount(); ++c) texts << m->index(r, c).data().toString();
+    return texts;
+  }
+
+  pelicart::testing::TempHome home_;
+  e2e::Simulator sim_{home_.dir() + "/sim", {"--start", "09:29:45"}};
+  feedlink::NotifyQueue queue_;
+};
+
+TEST_F(QuotesE2e, TheWorkspaceShowsMovingQuotes) {
+  LogIn();
+  ScriptedFrame frame(&queue_);
+  frame.resize(1600, 1000);
+  frame.show();
+  ASSERT_TRUE(PumpUntil([&] { return frame.session() != nullptr; }, 30000));
+  ASSERT_TRUE(frame.ShowLayout(14));  // default4: the market trend, the stock trend, the list
+
+  CStockField* list = Find<CStockField>(frame);
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return list->model()->rowCount() > 0; }, 30000)) << list->title().toStdString();
+  EXPECT_NE(list->pageIndicator(), " 0/ 0");
+  // Prices arrive and move.
+  ASSERT_TRUE(PumpUntil([&] { return Texts(*list).filter(QRegularExpression("^[0-9]+\\.[0-9]+$")).size() > 5; }, 60000));
+  const QStringList first = Texts(*list);
+  ASSERT_TRUE(PumpUntil([&] { return Texts(*list) != first; }, 60000));
+
+  CTrendUnit* market = nullptr;
+  for (CTrendUnit* t : frame.findChildren<CTrendUnit*>())
+    if (t->kind() == 51000) market = t;
+  ASSERT_NE(market, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return market->series().used > 0; }, 60000));
+
+  if (const char* dir = std::getenv("PELICART_SHOTS")) frame.grab().save(QString::fromUtf8(dir) + "/workspace.png");
+
+  // The single-stock layout follows the stock chosen on the list.
+  const std::string chosen = list->shownCodes().at(1);
+  list->table()->setCurrentIndex(list->table()->model()->index(1, 0));
+  QTest::keyClick(list->table(), Qt::Key_Return);
+  CStockDetail* detail = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (detail = Find<CStockDetail>(frame)) != nullptr; }, 10000));
+  ASSERT_TRUE(PumpUntil([&] { return detail->currentStock().toStdString() == chosen && !detail->CellText(0, 1).isEmpty(); },
+                        30000))
+      << detail->currentStock().toStdString();
+  // The stock trend of the new layout shows it too (the old layout's views are going away).
+  auto trendOf = [&]() -> CTrendUnit* {
+    for (CTrendUnit* t : frame.findChildren<CTrendUnit*>())
+      if (t->kind() == 50000 && t->currentStock().toStdString() == chosen) return t;
+    return nullptr;
+  };
+  EXPECT_TRUE(PumpUntil([&] { return trendOf() != nullptr; }, 10000));
+  if (const char* dir = std::getenv("PELICART_SHOTS")) {
+    PumpUntil([&] { return trendOf() && trendOf()->series().used > 0; }, 20000);
+    frame.grab().save(QString::fromUtf8(dir) + "/stock.png");
+  }
+  // Requests under way finish, and their reports reach the frame, before it goes.
+  QThreadPool::globalInstance()->waitForDone(30000);
+  QApplication::processEvents();
+}
+
+}  // namespace
