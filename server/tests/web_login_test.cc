@@ -204,6 +204,36 @@ TEST(WebLogin, ASecondLoginOfTheAccountSendsTheLoginNoticeToTheEarlierFeed) {
   EXPECT_EQ(notice->level, '5');
 }
 
+TEST(WebLogin, TheServerPasswordOutlivesARestartWithTheSameAccounts) {
+  const std::string file = "[accounts]\ndemo=demo\n";
+  Accounts before;
+  before.Parse(file);
+  WebLogin login(before);
+  const WebLoginAnswer answer = login.Answer([](std::string_view key) -> std::string {
+    if (key == "IDNo") return "FENWA-demo";
+    if (key == "Pwd") return "demo";
+    return key == "AppType" ? "5" : "A";
+  });
+  ASSERT_GT(answer.code, 0);
+  const auto pairs = Pairs(answer.page);
+  const std::string ticket = pairs.at("BSVRPWD");
+
+  Accounts restarted;  // a new run: nothing admitted yet
+  restarted.Parse(file);
+  EXPECT_EQ(restarted.Verify("demo", "FENWA"), Accounts::Check::kWrongPassword);
+  EXPECT_EQ(restarted.Verify("demo", ticket), Accounts::Check::kOk);
+  EXPECT_EQ(restarted.Verify("demo", "FENWA"), Accounts::Check::kOk);  // entering the feed again
+
+  std::string forged = ticket;
+  forged.back() = forged.back() == '0' ? '1' : '0';
+  Accounts other;
+  other.Parse(file);
+  EXPECT_EQ(other.Verify("demo", forged), Accounts::Check::kWrongPassword);
+  Accounts otherFile;  // another accounts file keys its tickets differently
+  otherFile.Parse(file + "vip=vip\n");
+  EXPECT_EQ(otherFile.Verify("demo", ticket), Accounts::Check::kWrongPassword);
+}
+
 TEST(WebLogin, FirstLoginAccountIsRegisteredOnceItsPasswordChanged) {
   Accounts accounts;
   accounts.Parse("[accounts]\nnewbie=old\n[account newbie]\ncode=-5\nname=" + std::string(200, 'x') + "&Code=1\n");
