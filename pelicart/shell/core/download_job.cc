@@ -20,17 +20,6 @@ std::string ConnectErr() { return LangText("DOWNLOAD_TREAD", "CONNECT_ERR", "连
 std::string CreateErr() { return LangText("DOWNLOAD_TREAD", "CREATESYSDOC_ERR", "建立系统资料失败："); }
 }  // namespace
 
-bool DirectoryFileCurrent(const std::string& path, long serverDate) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::string line;
-  std::getline(in, line);
-  const size_t begin = line.find_first_not_of(" \t\r");
-  if (begin == std::string::npos) return false;
-  const size_t end = line.find_first_of(" \t\r", begin);
-  return line.substr(begin, end == std::string::npos ? std::string::npos : end - begin) == std::to_string(serverDate);
-}
-
 bool DownloadSystemFiles(CWendSock* session) {
   struct File {
     const char* name;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "feedlink/directory_files.h"
 #include "kova/kova.h"
 #include "platform/window.h"
 
@@ -38,8 +39,9 @@ struct DownloadJob {
   DownloadResult Run();
 };
 
-// True when the first blank-separated token of the file's first line is the date ("%ld").
-bool DirectoryFileCurrent(const std::string& path, long serverDate);
+// True when the first blank-separated token of the file's first line is the date ("%ld"); the
+// console monitor's check, shared through feedlink.
+using feedlink::DirectoryFileCurrent;
 // The step "DownLoadSystemFile": downloads stale stk000/001/002.dat over the session.
 bool DownloadSystemFiles(CWendSock* session);
 // Leaves the feed and logs out, as the application does at exit; safe when nothing was entered.
