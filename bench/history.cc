@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "rivez/coding.h"
+
 namespace {
 
 constexpr int kBars = 10000;
 
-void PutBE32(std::string& s, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>(v >> (24 - 8 * i));
-}
+void PutBE32(std::string& s, size_t at, uint32_t v) { rivez::Store32(reinterpret_cast<uint8_t*>(&s[at]), v); }
 
 // A server block of kBars weekday bars from 1985 on: a random walk with a dividend every 250 bars.
 std::string Block() {

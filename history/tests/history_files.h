@@ -34,11 +34,9 @@ inline Bar MakeMinute(int y, int m, int d, int hh, int mm, int32_t o, int32_t h,
   return b;
 }
 
-inline void PutBE32(std::string& s, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>(v >> (24 - 8 * i));
-}
+inline void PutBE32(std::string& s, size_t at, uint32_t v) { rivez::Store32(reinterpret_cast<uint8_t*>(&s[at]), v); }
 inline void PutLE32(std::string& s, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>(v >> (8 * i));
+  rivez::Store32LE(reinterpret_cast<uint8_t*>(&s[at]), v);
 }
 
 // One bar record of `size` bytes (64, 72 or 88), in network order when bigEndian.

@@ -140,7 +140,8 @@ int EnterTcp(State& s, const char* host, int port, int timeout, unsigned long ac
     ImportStockTable(rt);
     std::string typeFile;
     RefreshStockTypeFile(rt, params, typeFile);
-    CGroupDir::import(typeFile.c_str());
+    // A stock type file that cannot be read fails the entry instead of leaving the groups stale.
+    Check(CGroupDir::import(typeFile.c_str()));
     Check(rt.RtStkQuo(flag, option, user, password, header, fields));
     StartReader(s);
   } catch (const CWinSockException& e) {

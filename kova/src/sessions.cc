@@ -28,7 +28,7 @@ int KovaOpenSession(const char* host, int port, int timeout, int keepAlive, plat
     conn->Connect(host, static_cast<uint16_t>(port));
   } catch (const CWinSockException& e) {
     kova::CloseQuietly(*conn);
-    return static_cast<int>(e.GetErrorNo());
+    return kova::RecordAt(e.GetErrorNo(), host, port);
   }
   conn->initLastTime();
   conn->SetTimeout(timeout);

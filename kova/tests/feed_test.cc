@@ -1,4 +1,5 @@
 // Entering, reading and leaving the real-time feed, over TCP and over multicast on loopback.
+#include <cerrno>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
@@ -139,6 +140,15 @@ TEST_F(FeedTest, FailuresWhileEnteringCloseWhatTheyOpened) {
   EXPECT_EQ(KovaIsOnConnection(), 0);
   ServeUniverse();
   EXPECT_EQ(EnterTcp(), 0) << "a later attempt succeeds";
+}
+
+TEST_F(FeedTest, AStockTypeFileThatCannotBeReadFailsTheEntry) {
+  // Sequence "0" is what a missing local copy counts as: nothing is downloaded, nothing to read.
+  server.Answer(rivez::kParams, 0, Params("0"));
+  EXPECT_EQ(EnterTcp(), ENOENT);
+  EXPECT_EQ(KovaIsOnConnection(), 0);
+  ServeUniverse();
+  EXPECT_EQ(EnterTcp(), 0);
 }
 
 // Multicast on loopback: the group is joined on 127.0.0.1, packets are sent with

@@ -1,11 +1,9 @@
 // One-shot calls: each opens its own connection for one request and closes it.
-#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "history/history.h"
 #include "kova_fixture.h"
@@ -43,21 +41,17 @@ TEST_F(OneShotTest, EachCallUsesAConnectionOfItsOwnAndClosesIt) {
   server.Answer(rivez::kRegisterRtReport, 0, "");
   EXPECT_EQ(KovaRegisterRtReport(0x01020304, 1, 2, 3, "t1", "t2", "t3", "t4", 0, nullptr), 0);
   ASSERT_TRUE(server.WaitForCount(rivez::kClose, 3));
-  // Connections are served on threads of their own, so the close frame of the history call may be
-  // recorded after the registration's requests: look at the registration's connection alone.
-  auto requests = server.Requests();
-  auto reg = std::find_if(requests.rbegin(), requests.rend(),
-                          [](const Request& r) { return r.service == rivez::kRegisterRtReport; });
-  ASSERT_NE(reg, requests.rend());
-  const Request rr = *reg;
+  // The close frame of the earlier call's connection may be recorded after this call's requests:
+  // look at this connection's requests alone.
+  std::vector<Request> own;
+  for (const Request& r : server.Requests())
+    if (r.connection == server.ConnectionOf(rivez::kRegisterRtReport)) own.push_back(r);
+  ASSERT_EQ(own.size(), 2u);
+  const Request& rr = own[0];
+  ASSERT_EQ(rr.service, rivez::kRegisterRtReport);
   EXPECT_EQ(rivez::Load32(U8(rr.payload)), 0x01020304u);
   EXPECT_EQ(rr.payload.substr(5, 2), "t1");
-  std::vector<uint32_t> onConnection;
-  for (const Request& r : requests)
-    if (r.connection == rr.connection) onConnection.push_back(r.service);
-  ASSERT_GE(onConnection.size(), 2u);
-  EXPECT_EQ(onConnection[onConnection.size() - 2], rivez::kRegisterRtReport);
-  EXPECT_EQ(onConnection.back(), rivez::kClose);
+  EXPECT_EQ(own[1].service, rivez::kClose);
 
   // The stock list of another market: group and kind 5; no close frame.
   server.Answer(rivez::kStockByGroup, 0, StockTable({Universe()[1]}));

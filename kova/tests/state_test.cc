@@ -140,6 +140,14 @@ TEST_F(StateTest, FailedLoginsAndEntriesSayWhatHappened) {
   server.Answer(rivez::kRtStkQuo, rivez::kStatusWrongPassword, "");
   EXPECT_EQ(EnterTcp(), static_cast<int>(rivez::RivezError(rivez::kStatusWrongPassword)));
   EXPECT_EQ(lastText(), "the server refused: wrong password");
+
+  // A session to a server that has gone: its own text, not the one left by the last failure.
+  ServeUniverse();
+  ASSERT_EQ(EnterTcp(), 0);
+  CWendSock* session = nullptr;
+  EXPECT_EQ(KovaOpenSession("127.0.0.1", closedPort, 5, 0, nullptr, 0, &session), ECONNREFUSED);
+  EXPECT_EQ(lastText(), "nothing answers at 127.0.0.1:" + std::to_string(closedPort) +
+                            " (connection refused): is the quote server running?");
 }
 
 TEST_F(StateTest, SettingsAndErrorText) {

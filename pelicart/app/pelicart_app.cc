@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 #include <cstdlib>
 
@@ -99,6 +100,8 @@ int PelicartApp::Run() {
   connect(frame_.get(), &pelicart::CMainFrame::relogin, this, &PelicartApp::OnRelogin);
   AddAccountMenu(frame_->menuBar(), frame_.get());
   front_ = frame_.get();
+  // Without a window manager (a bare X server) maximising does nothing: start at the screen's size.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) frame_->setGeometry(screen->availableGeometry());
   frame_->showMaximized();
   frame_->RestoreLastLayout();
   frame_->raise();

@@ -253,6 +253,10 @@ void CTrendUnit::paintEvent(QPaintEvent*) {
     }
     p.setPen(QPen(ToColor(kWhite), 1.2));
     p.drawPath(line);
+    if (series_.used == 1) {  // one minute so far: a mark where the line will start
+      const QPointF pt(slotX(0), price.Y(double(series_.points[0].price)));
+      p.drawLine(pt + QPointF(-2, 0), pt + QPointF(3, 0));
+    }
     if (hasAverage) {
       p.setPen(QPen(ToColor(kYellow), 1.2));
       p.drawPath(average);

@@ -163,8 +163,8 @@ TEST_F(LoginE2e, LoginBoxRunsTheDownloadToTheEnd) {
   pelicart::GwyReply news = pelicart::RequestGateway("ANCCONTENT", '0', "73", false, "");
   EXPECT_EQ(news.status, 0);
   const auto announcements = pelicart::ParseAnnouncements(news.data, news.recordSize);
-  ASSERT_EQ(announcements.size(), 1u);
-  EXPECT_FALSE(announcements[0].title.empty());
+  ASSERT_FALSE(announcements.empty());
+  for (const auto& a : announcements) EXPECT_FALSE(a.title.empty());
   // The version record served beside the web login: only a later date is outdated.
   pelicart::FetchResult record = pelicart::CurlFetch(pelicart::VersionRecordUrl("LOCAL"), 15);
   ASSERT_TRUE(record.answered);

@@ -1,13 +1,16 @@
 #include "rivezd/accounts.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <strings.h>
 
 #include "platform/profile.h"
+#include "rivezd/rng.h"
 
 namespace rivezd {
 namespace {
 constexpr size_t kMaxAdmittedPerUser = 16;
+constexpr size_t kMaxAdmitted = 20000;  // every guest login adds a user: the oldest users go first
 
 std::optional<int> ParseCode(const std::string& text) {
   if (text.empty()) return std::nullopt;
@@ -15,6 +18,15 @@ std::optional<int> ParseCode(const std::string& text) {
   const long v = std::strtol(text.c_str(), &end, 10);
   if (*end != '\0' || v < -999999 || v > 999999) return std::nullopt;
   return static_cast<int>(v);
+}
+// Admission of a client that came back with its ticket: the source text it enters the feed with
+// is not known to this run, so any brand word is taken.
+constexpr std::string_view kAnySource = "\x01any source";
+bool IsSourceText(std::string_view text) {
+  if (text.empty() || text.size() > 20) return false;
+  for (unsigned char c : text)
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  return true;
 }
 }  // namespace
 
@@ -24,6 +36,7 @@ bool Accounts::Parse(std::string_view text) {
   std::lock_guard<std::mutex> lock(mutex_);
   accounts_.clear();
   admitted_.clear();
+  ticketKey_ = HashText(text);
   for (auto& [user, password] : ini.Entries("accounts")) {
     if (user.empty() || accounts_.count(user)) continue;
     AccountInfo a;
@@ -94,16 +107,47 @@ void Accounts::Admit(std::string_view user, std::string_view secret) {
   std::lock_guard<std::mutex> lock(mutex_);
   auto range = admitted_.equal_range(user);
   for (auto it = range.first; it != range.second; ++it)
-    if (it->second == secret) return;
+    if (it->second.secret == secret) return;
   if (static_cast<size_t>(std::distance(range.first, range.second)) >= kMaxAdmittedPerUser) admitted_.erase(range.first);
-  admitted_.emplace(std::string(user), std::string(secret));
+  if (admitted_.size() >= kMaxAdmitted) {
+    auto oldest = admitted_.begin();
+    for (auto it = admitted_.begin(); it != admitted_.end(); ++it)
+      if (it->second.serial < oldest->second.serial) oldest = it;
+    admitted_.erase(oldest);
+  }
+  admitted_.emplace(std::string(user), Admission{std::string(secret), nextAdmission_++});
+}
+
+std::string Accounts::Ticket(std::string_view user, int number) const {
+  const uint64_t h = Mix(Mix(ticketKey_, HashText(user)), static_cast<uint32_t>(number));
+  // Eleven characters, so that it fits the 12-byte text fields of a request header: the number in
+  // five hex digits (at most 999999), then 24 bits of the hash.
+  char text[24];
+  std::snprintf(text, sizeof text, "%05x%06x", static_cast<unsigned>(number % 1000000),
+                static_cast<unsigned>(h & 0xFFFFFF));
+  return text;
 }
 
 Accounts::Check Accounts::Verify(std::string_view user, std::string_view password) const {
   std::lock_guard<std::mutex> lock(mutex_);
   auto range = admitted_.equal_range(user);
   for (auto it = range.first; it != range.second; ++it)
-    if (it->second == password) return Check::kOk;
+    if (it->second.secret == password) return Check::kOk;
+  // A ticket of an earlier run with the same accounts file: the client logs in again after a
+  // restart; it may then also enter the feed with its source text, as after a web login.
+  if (password.size() == 11 && !user.empty()) {
+    const std::string digits(password.substr(0, 5));
+    if (digits.find_first_not_of("0123456789abcdef") == std::string::npos &&
+        Ticket(user, static_cast<int>(std::strtol(digits.c_str(), nullptr, 16))) == password) {
+      if (range.first == range.second) {
+        admitted_.emplace(std::string(user), Admission{std::string(password), nextAdmission_++});
+        admitted_.emplace(std::string(user), Admission{std::string(kAnySource), nextAdmission_++});
+      }
+      return Check::kOk;
+    }
+  }
+  for (auto it = range.first; it != range.second; ++it)
+    if (it->second.secret == kAnySource && IsSourceText(password)) return Check::kOk;
   auto it = accounts_.find(user);
   if (it == accounts_.end()) return range.first != range.second ? Check::kWrongPassword : Check::kUnknownUser;
   return it->second.password == password ? Check::kOk : Check::kWrongPassword;

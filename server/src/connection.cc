@@ -101,9 +101,9 @@ void Connection::Dispatch() {
         feedUser_ = session_.user;  // the worker is done with the session
         server_.OnFeed(self);
         const std::vector<uint8_t> kept = server_.feeds.Attach(feedId_);
-        QueuePackets(kept.data(), kept.size() / kPacketSize);
+        QueuePackets(kept.data(), kept.size() / rivez::kRtPacketSize);
         const std::vector<uint8_t> hello = server_.HelloPackets();
-        QueuePackets(hello.data(), hello.size() / kPacketSize);
+        QueuePackets(hello.data(), hello.size() / rivez::kRtPacketSize);
       }
       Continue();
     });
@@ -148,7 +148,7 @@ void Connection::ReadGateway() {
 void Connection::QueuePackets(const uint8_t* packets, size_t count) {
   if (closed_ || count == 0) return;
   const size_t at = pending_.size();
-  pending_.insert(pending_.end(), packets, packets + kPacketSize * count);
+  pending_.insert(pending_.end(), packets, packets + rivez::kRtPacketSize * count);
   sequence_.Stamp(pending_.data() + at, count);
   if (backlog() > server_.options.maxBacklog) {
     std::fprintf(stderr, "rivezd: dropping %s: %zu bytes of its feed unsent\n", peer_.c_str(), backlog());

@@ -9,25 +9,25 @@ class Builder {
  public:
   explicit Builder(std::vector<uint8_t>& out) : out_(out) {}
   void Small(const uint8_t* r) {
-    if (count_ == 0) Open(kPacketRecords);
-    std::memcpy(current() + 8 + kSmallRecordSize * count_, r, kSmallRecordSize);
+    if (count_ == 0) Open(rivez::kRtKindRecords);
+    std::memcpy(current() + rivez::kRtBody + rivez::kRtRecordSize * count_, r, rivez::kRtRecordSize);
     ++count_;
-    current()[7] = static_cast<uint8_t>(count_);
-    if (count_ == kRecordsPerPacket) count_ = 0;
+    current()[rivez::kRtCount] = static_cast<uint8_t>(count_);
+    if (count_ == rivez::kRtRecordsPerPacket) count_ = 0;
   }
   void Frame(const uint8_t* f) {
     count_ = 0;
-    Open(kPacketFrame);
-    std::memcpy(current() + 8, f, kBigFrameSize);
-    current()[7] = 1;
+    Open(rivez::kRtKindFrame);
+    std::memcpy(current() + rivez::kRtBody, f, kBigFrameSize);
+    current()[rivez::kRtCount] = 1;
   }
   void Flush() { count_ = 0; }
 
  private:
   void Open(uint8_t kind) {
     start_ = out_.size();
-    out_.resize(start_ + kPacketSize, 0);
-    current()[4] = kind;
+    out_.resize(start_ + rivez::kRtPacketSize, 0);
+    current()[rivez::kRtKind] = kind;
   }
   uint8_t* current() { return out_.data() + start_; }
   std::vector<uint8_t>& out_;
@@ -55,26 +55,30 @@ void PackRecords(const FeedRecords& records, const Subscription* subscription, s
 }
 
 bool UnpackPacket(const uint8_t* packet, FeedRecords& out) {
-  const uint8_t kind = packet[4];
-  if (kind == kPacketFrame) {
+  const uint8_t kind = packet[rivez::kRtKind];
+  if (kind == rivez::kRtKindFrame) {
     FeedRecord r;
     r.flags = FeedRecord::kFrame | FeedRecord::kFlushAfter;
-    std::memcpy(r.bytes, packet + 8, kBigFrameSize);
-    const uint8_t letter = r.bytes[0];
-    if (letter == 's' || letter == 'v' || letter == 'V' || letter == 'P') r.stock = rivez::Load16(r.bytes + 1);
+    std::memcpy(r.bytes, packet + rivez::kRtBody, kBigFrameSize);
+    const uint8_t letter = r.bytes[rivez::kFrameCode];
+    if (letter == rivez::kFrameMatch || letter == rivez::kFrameQueue || letter == rivez::kFrameAlert ||
+        letter == rivez::kFrameP)
+      r.stock = rivez::Load16(r.bytes + rivez::kFrameStockNo);
     out.push_back(r);
     return true;
   }
-  if (kind != kPacketRecords) return false;
-  const uint8_t count = packet[7];
-  if (count > kRecordsPerPacket) return false;
+  if (kind != rivez::kRtKindRecords) return false;
+  const uint8_t count = packet[rivez::kRtCount];
+  if (count > rivez::kRtRecordsPerPacket) return false;
   const size_t first = out.size();
   for (uint8_t i = 0; i < count; ++i) {
     FeedRecord r;
-    std::memcpy(r.bytes, packet + 8 + kSmallRecordSize * i, kSmallRecordSize);
-    switch (r.bytes[1]) {
-      case 'A': case 'a': case 'R': case 'j': case 's': case 'V': case 'f': case 'v': case 'Z':
-        r.stock = rivez::Load16(r.bytes + 2);
+    std::memcpy(r.bytes, packet + rivez::kRtBody + rivez::kRtRecordSize * i, rivez::kRtRecordSize);
+    switch (r.bytes[rivez::kRecCode]) {
+      case rivez::kRecLimitUp: case rivez::kRecLimitDown: case rivez::kRecLimits: case rivez::kRecStatus:
+      case rivez::kRecPrice: case rivez::kRecVolume: case rivez::kRecBestPrice: case rivez::kRecBestVolume:
+      case rivez::kRecVirtual:
+        r.stock = rivez::Load16(r.bytes + rivez::kRecStockNo);
         break;
       default:
         break;
@@ -88,7 +92,7 @@ bool UnpackPacket(const uint8_t* packet, FeedRecords& out) {
 void Sequencer::Stamp(uint8_t* packets, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     if (++last_ == 0) last_ = 1;
-    rivez::Store32(packets + kPacketSize * i, last_);
+    rivez::Store32(packets + rivez::kRtPacketSize * i, last_);
   }
 }
 

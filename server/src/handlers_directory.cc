@@ -7,6 +7,7 @@
 #include "rivez/services.h"
 #include "rivezd/directory.h"
 #include "rivezd/dispatcher.h"
+#include "rivezd/screening.h"
 
 namespace rivezd {
 namespace {
@@ -34,9 +35,9 @@ Reply Dispatcher::StockList(const Request& r) {
     return reply;
   }
   if (h.kind == kKindScreening && IsScreeningGroup(h.groupId)) {
-    int32_t values[5];
-    for (int i = 0; i < 5; ++i) values[i] = static_cast<int32_t>(h.cond[i].value);
-    EncodeScreening(m, h.groupId, h.flag != 0, values, reply.payload);
+    Condition conditions[5];
+    for (int i = 0; i < 5; ++i) conditions[i] = {h.cond[i].first, static_cast<int32_t>(h.cond[i].value)};
+    EncodeScreening(m, dayHistory_, h.groupId, h.flag != 0, conditions, reply.payload);
     return reply;
   }
   if (!IsKnownGroup(h.groupId)) {

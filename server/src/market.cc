@@ -193,6 +193,7 @@ void Market::Step(int sec, FeedRecords* out) {
   UpdateIndices(sec, out);
   Snapshot(sec);
   MaybeNews(sec, out);
+  MaybeExpertNotice(sec, out);
 }
 
 void Market::AuctionStep(SecurityState& s, int sec, FeedRecords* out) {

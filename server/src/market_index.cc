@@ -115,8 +115,8 @@ void Market::UpdateIndices(int sec, FeedRecords* out) {
     const uint16_t slot = static_cast<uint16_t>((sec - kAuctionStart) / 5 + 1);
     const uint32_t value = x.last > 0 ? static_cast<uint32_t>(x.last)
                                       : static_cast<uint32_t>(std::llround(x.yst * x.capVirtual / std::max(1.0, x.capYst)));
-    if (code == "000001K") EncodeFiveSecond(AddRecord(*out, 0), 'i', 0x81, value, slot);
-    if (code == "399106J") EncodeFiveSecond(AddRecord(*out, 0), 'y', 0xC1, value, slot);
+    if (code == "000001K") EncodeFiveSecond(AddRecord(*out, 0), rivez::kRecFiveSecond, 0x81, value, slot);
+    if (code == "399106J") EncodeFiveSecond(AddRecord(*out, 0), rivez::kRecFiveSecond2, 0xC1, value, slot);
     for (const auto& bc : kBreadthCodes) {
       if (code != bc.code) continue;
       const Breadth& b = x.breadth;

@@ -27,7 +27,7 @@ bool Recorder::Write(int sec, const uint8_t* packets, size_t count) {
   uint8_t stamp[4];
   rivez::Store32(stamp, static_cast<uint32_t>(sec));
   for (size_t i = 0; i < count; ++i) {
-    if (std::fwrite(stamp, 1, 4, file_) != 4 || std::fwrite(packets + kPacketSize * i, 1, kPacketSize, file_) != kPacketSize)
+    if (std::fwrite(stamp, 1, 4, file_) != 4 || std::fwrite(packets + rivez::kRtPacketSize * i, 1, rivez::kRtPacketSize, file_) != rivez::kRtPacketSize)
       return false;
   }
   return std::fflush(file_) == 0;
@@ -57,7 +57,7 @@ bool Replay::Load(const std::string& path, std::string& error) {
     Entry e;
     const uint32_t sec = rivez::Load32(raw);
     e.sec = sec > 2 * 86400 ? (entries_.empty() ? 0 : entries_.back().sec) : static_cast<int>(sec);
-    std::memcpy(e.packet, raw + 4, kPacketSize);
+    std::memcpy(e.packet, raw + 4, rivez::kRtPacketSize);
     if (!entries_.empty() && e.sec < entries_.back().sec) e.sec = entries_.back().sec;  // keep time monotonic
     entries_.push_back(e);
   }

@@ -203,24 +203,6 @@ bool EncodeRanking(const Market& m, uint16_t ranking, Bytes& out) {
   return true;
 }
 
-void EncodeScreening(const Market& m, uint16_t group, bool reverse, const int32_t values[5], Bytes& out) {
-  const int area = (group / 1000) % 10;  // 1 all, 2 Shanghai, 3 Shenzhen
-  int64_t threshold = 0;  // condition values come from the client: any 32-bit number
-  for (int i = 0; i < 5; ++i) threshold = std::max(threshold, values[i] < 0 ? -int64_t{values[i]} : int64_t{values[i]});
-  std::vector<std::pair<int64_t, const SecurityState*>> hits;
-  for (const auto& s : m.securities()) {
-    if (s.isIndex() || s.last == 0 || s.yst == 0) continue;
-    if (area == 2 && s.security->exchange != Exchange::kShanghai) continue;
-    if (area == 3 && s.security->exchange != Exchange::kShenzhen) continue;
-    const int64_t change = int64_t{s.last - s.yst} * 10000 / s.yst;  // hundredths of a percent
-    const bool hit = reverse ? (threshold ? change <= -threshold : change < 0) : (threshold ? change >= threshold : change > 0);
-    if (hit) hits.emplace_back(reverse ? -change : change, &s);
-  }
-  std::stable_sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  if (hits.size() > 500) hits.resize(500);
-  for (const auto& h : hits) rivez::StoreText(Grow(out, 16), 16, h.second->security->code.c_str());
-}
-
 void EncodeNews(const Market& m, uint8_t kind, Bytes& out) {
   if (kind == 4) {
     // The announcement of the day.

@@ -70,7 +70,7 @@ void Server::Impl::SendLoginNotice(const rivez::LoginNotice& notice) {
   PackRecords(records, nullptr, *packets);
   asio::post(io, [this, packets, account = notice.account] {
     for (const auto& c : feedConnections)
-      if (!c->closed() && c->feedUser() == account) c->QueuePackets(packets->data(), packets->size() / kPacketSize);
+      if (!c->closed() && c->feedUser() == account) c->QueuePackets(packets->data(), packets->size() / rivez::kRtPacketSize);
   });
 }
 
@@ -192,7 +192,7 @@ void Server::Impl::Distribute(const FeedRecords& records, int sec, uint64_t gene
   std::vector<uint8_t>& full = scratch;
   full.clear();
   PackRecords(records, nullptr, full);
-  const size_t count = full.size() / kPacketSize;
+  const size_t count = full.size() / rivez::kRtPacketSize;
   if (options.rate > 0)
     interval = std::chrono::duration_cast<WallClock::duration>(std::chrono::duration<double>(count / options.rate));
   if (multicast.is_open() || recorder.open() || sendLog) {
@@ -216,7 +216,7 @@ void Server::Impl::Distribute(const FeedRecords& records, int sec, uint64_t gene
           if (r.flags & FeedRecord::kAlert) alerts.push_back(r);
         std::vector<uint8_t> extra;
         PackRecords(alerts, &alertsOnly, extra);
-        multicastSequence.Stamp(extra.data(), extra.size() / kPacketSize);
+        multicastSequence.Stamp(extra.data(), extra.size() / rivez::kRtPacketSize);
         copy.insert(copy.end(), extra.begin(), extra.end());
       }
     }
@@ -259,7 +259,7 @@ void Server::Impl::SendFullStream(const uint8_t* packets, size_t count) {
     for (int i = 0; i < 8; ++i) at[i] = static_cast<uint8_t>(ns >> (56 - 8 * i));
     bool ok = true;
     for (size_t i = 0; i < count && ok; ++i)
-      ok = std::fwrite(at, 1, 8, sendLog) == 8 && std::fwrite(packets + kPacketSize * i, 1, kPacketSize, sendLog) == kPacketSize;
+      ok = std::fwrite(at, 1, 8, sendLog) == 8 && std::fwrite(packets + rivez::kRtPacketSize * i, 1, rivez::kRtPacketSize, sendLog) == rivez::kRtPacketSize;
     if (!ok || std::fflush(sendLog) != 0) {
       std::fprintf(stderr, "rivezd: writing the send log failed; send log stopped\n");
       std::fclose(sendLog);
@@ -269,7 +269,7 @@ void Server::Impl::SendFullStream(const uint8_t* packets, size_t count) {
   if (multicast.is_open()) {
     asio::error_code ec;
     for (size_t i = 0; i < count; ++i)
-      multicast.send_to(asio::buffer(packets + kPacketSize * i, kPacketSize), multicastTarget, 0, ec);
+      multicast.send_to(asio::buffer(packets + rivez::kRtPacketSize * i, rivez::kRtPacketSize), multicastTarget, 0, ec);
   }
 }
 
@@ -299,7 +299,7 @@ void Server::Impl::ReleasePaced(bool all) {
     const size_t n = p.count();
     const size_t due = fraction >= 1.0 ? n : std::min(n, static_cast<size_t>(std::floor(n * fraction)) + 1);
     if (due > p.sent) {
-      const uint8_t* from = p.packets.data() + kPacketSize * p.sent;
+      const uint8_t* from = p.packets.data() + rivez::kRtPacketSize * p.sent;
       if (!p.connection)
         SendFullStream(from, due - p.sent);
       else if (!p.connection->closed())

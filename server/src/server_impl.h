@@ -72,7 +72,7 @@ class Server::Impl {
     std::shared_ptr<Connection> connection;
     std::vector<uint8_t> packets;
     size_t sent = 0;
-    size_t count() const { return packets.size() / kPacketSize; }
+    size_t count() const { return packets.size() / rivez::kRtPacketSize; }
   };
   std::vector<PacedPart> paced;
   std::chrono::steady_clock::time_point pacedStart, pacedEnd;

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <functional>
 
-#include "rivezd/rng.h"
 
 namespace rivezd {
 namespace {
@@ -24,12 +23,6 @@ std::string Value(std::string_view text) {
 
 std::string CodeOnly(int code) { return "Code=" + std::to_string(code) + "\r\n"; }
 
-std::string Ticket(const std::string& user, int number) {
-  const uint64_t h = Mix(std::hash<std::string>{}(user), static_cast<uint64_t>(static_cast<uint32_t>(number)));
-  char text[16];
-  std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(h));
-  return text;
-}
 }  // namespace
 
 WebLoginAnswer WebLogin::Answer(const std::function<std::string(std::string_view)>& param) {
@@ -52,7 +45,8 @@ WebLoginAnswer WebLogin::Answer(const std::function<std::string(std::string_view
     answer.page = CodeOnly(answer.code);
     return answer;
   }
-  answer.code = account->code ? *account->code : nextLogin_.fetch_add(1);
+  // Login numbers run from 1 to 999999 (a guest's name carries one as six digits).
+  answer.code = account->code ? *account->code : static_cast<int>(nextLogin_.fetch_add(1) % 999999u) + 1;
   if (answer.code <= 0 && answer.code != -5) {
     answer.page = CodeOnly(answer.code);
     return answer;
@@ -65,7 +59,7 @@ WebLoginAnswer WebLogin::Answer(const std::function<std::string(std::string_view
     std::snprintf(number, sizeof number, "%06d", answer.code);
     client += number;
   }
-  const std::string ticket = Ticket(client, answer.code);
+  const std::string ticket = accounts_.Ticket(client, answer.code);
   accounts_.Admit(client, source);
   accounts_.Admit(client, ticket);
 

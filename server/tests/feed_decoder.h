@@ -71,7 +71,7 @@ struct FeedView {
   // One 44-byte packet whose leading word is big-endian.
   void Packet(const uint8_t* p) {
     sequences.push_back(rivez::Load32(p));
-    if (p[4] == rivezd::kPacketRecords)
+    if (p[4] == rivez::kRtKindRecords)
       for (uint8_t i = 0; i < p[7] && i < 4; ++i) Record(p + 8 + 9 * i);
   }
 };

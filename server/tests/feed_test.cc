@@ -114,12 +114,12 @@ TEST(Packing, FourRecordsAPacketFramesAloneFiltersAndAlerts) {
 
   std::vector<uint8_t> all;
   PackRecords(records, nullptr, all);
-  ASSERT_EQ(all.size(), 4 * kPacketSize);  // 4 records, 1 record, the frame, the clock; no alert
-  EXPECT_EQ(all[4], kPacketRecords);
+  ASSERT_EQ(all.size(), 4 * rivez::kRtPacketSize);  // 4 records, 1 record, the frame, the clock; no alert
+  EXPECT_EQ(all[4], rivez::kRtKindRecords);
   EXPECT_EQ(all[7], 4);
-  EXPECT_EQ(all[kPacketSize + 7], 1);
-  EXPECT_EQ(all[2 * kPacketSize + 4], kPacketFrame);
-  EXPECT_EQ(all[3 * kPacketSize + 8 + 1], 't');
+  EXPECT_EQ(all[rivez::kRtPacketSize + 7], 1);
+  EXPECT_EQ(all[2 * rivez::kRtPacketSize + 4], rivez::kRtKindFrame);
+  EXPECT_EQ(all[3 * rivez::kRtPacketSize + 8 + 1], 't');
 
   Subscription only3;
   only3.all = false;
@@ -127,36 +127,36 @@ TEST(Packing, FourRecordsAPacketFramesAloneFiltersAndAlerts) {
   only3.stocks[3] = 1;
   std::vector<uint8_t> some;
   PackRecords(records, &only3, some);
-  ASSERT_EQ(some.size(), 3 * kPacketSize);  // stock 3's two prices, its frame, the clock
+  ASSERT_EQ(some.size(), 3 * rivez::kRtPacketSize);  // stock 3's two prices, its frame, the clock
   EXPECT_EQ(some[7], 2);
   EXPECT_EQ(rivez::Load16(some.data() + 8 + 2), 3);
-  EXPECT_EQ(some[kPacketSize + 4], kPacketFrame);
-  EXPECT_EQ(some[2 * kPacketSize + 8 + 1], 't');
+  EXPECT_EQ(some[rivez::kRtPacketSize + 4], rivez::kRtKindFrame);
+  EXPECT_EQ(some[2 * rivez::kRtPacketSize + 8 + 1], 't');
 
   only3.alertThreshold = 1000;
   some.clear();
   PackRecords(records, &only3, some);
-  ASSERT_EQ(some.size(), 4 * kPacketSize);  // alerts pass on volume, whatever the stock list
-  EXPECT_EQ(some[3 * kPacketSize + 8], 'V');
+  ASSERT_EQ(some.size(), 4 * rivez::kRtPacketSize);  // alerts pass on volume, whatever the stock list
+  EXPECT_EQ(some[3 * rivez::kRtPacketSize + 8], 'V');
   only3.alertThreshold = 2000;
   some.clear();
   PackRecords(records, &only3, some);
-  EXPECT_EQ(some.size(), 3 * kPacketSize);
+  EXPECT_EQ(some.size(), 3 * rivez::kRtPacketSize);
 }
 
 TEST(Packing, SequenceNumbersCountFromOneAndSkipZero) {
-  std::vector<uint8_t> packets(3 * kPacketSize, 0);
+  std::vector<uint8_t> packets(3 * rivez::kRtPacketSize, 0);
   Sequencer s;
   s.Stamp(packets.data(), 3);
   EXPECT_EQ(rivez::Load32(packets.data()), 1u);
-  EXPECT_EQ(rivez::Load32(packets.data() + 2 * kPacketSize), 3u);
+  EXPECT_EQ(rivez::Load32(packets.data() + 2 * rivez::kRtPacketSize), 3u);
   EXPECT_EQ(s.last(), 3u);
   // Wrap-around: after 0xFFFFFFFF comes 1 (the client always accepts numbers up to 30).
   Sequencer near(0xFFFFFFFEu);
-  std::vector<uint8_t> two(2 * kPacketSize, 0);
+  std::vector<uint8_t> two(2 * rivez::kRtPacketSize, 0);
   near.Stamp(two.data(), 2);
   EXPECT_EQ(rivez::Load32(two.data()), 0xFFFFFFFFu);
-  EXPECT_EQ(rivez::Load32(two.data() + kPacketSize), 1u);
+  EXPECT_EQ(rivez::Load32(two.data() + rivez::kRtPacketSize), 1u);
 }
 
 TEST(Packing, AReplayedStreamPacksAsRecorded) {
@@ -165,9 +165,9 @@ TEST(Packing, AReplayedStreamPacksAsRecorded) {
   t.RunTo(9 * 3600 + 31 * 60, &records);
   std::vector<uint8_t> original;
   PackRecords(records, nullptr, original);
-  ASSERT_GT(original.size(), 100 * kPacketSize);
+  ASSERT_GT(original.size(), 100 * rivez::kRtPacketSize);
   FeedRecords unpacked;
-  for (size_t i = 0; i < original.size(); i += kPacketSize) ASSERT_TRUE(UnpackPacket(original.data() + i, unpacked));
+  for (size_t i = 0; i < original.size(); i += rivez::kRtPacketSize) ASSERT_TRUE(UnpackPacket(original.data() + i, unpacked));
   std::vector<uint8_t> again;
   PackRecords(unpacked, nullptr, again);
   EXPECT_EQ(again, original);
@@ -176,7 +176,7 @@ TEST(Packing, AReplayedStreamPacksAsRecorded) {
   for (const auto& r : unpacked) withStock += r.stock != 0;
   EXPECT_GT(withStock, unpacked.size() / 2);
 
-  uint8_t bad[kPacketSize] = {};
+  uint8_t bad[rivez::kRtPacketSize] = {};
   bad[4] = 7;
   FeedRecords none;
   EXPECT_FALSE(UnpackPacket(bad, none));
@@ -189,8 +189,8 @@ TEST(Packing, AReplayedStreamPacksAsRecorded) {
 TEST(Recording, WritesAndReplaysBySecond) {
   platform_testing::TempHome home;
   const std::string path = home / "stream.rvz";
-  std::vector<uint8_t> packets(3 * kPacketSize, 0);
-  for (int i = 0; i < 3; ++i) EncodeClock(packets.data() + kPacketSize * i + 8, 34200 + i), packets[kPacketSize * i + 7] = 1;
+  std::vector<uint8_t> packets(3 * rivez::kRtPacketSize, 0);
+  for (int i = 0; i < 3; ++i) EncodeClock(packets.data() + rivez::kRtPacketSize * i + 8, 34200 + i), packets[rivez::kRtPacketSize * i + 7] = 1;
   Sequencer seq;
   seq.Stamp(packets.data(), 3);
   {
@@ -198,7 +198,7 @@ TEST(Recording, WritesAndReplaysBySecond) {
     std::string error;
     ASSERT_TRUE(rec.Open(path, error)) << error;
     ASSERT_TRUE(rec.Write(34200, packets.data(), 2));
-    ASSERT_TRUE(rec.Write(34205, packets.data() + 2 * kPacketSize, 1));
+    ASSERT_TRUE(rec.Write(34205, packets.data() + 2 * rivez::kRtPacketSize, 1));
   }
   // A torn last entry (the recorder killed mid-write) is ignored.
   { std::ofstream(path, std::ios::app | std::ios::binary) << "torn"; }

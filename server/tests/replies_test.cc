@@ -177,20 +177,6 @@ TEST_F(Replies, GroupQueriesByKind) {
 }
 
 
-TEST_F(Replies, ScreeningTakesAnyConditionValue) {
-  const int32_t extreme[5] = {INT32_MIN, 0, 0, 0, 0};  // no stock moves that far
-  Bytes out;
-  EncodeScreening(*t.market, 11000, false, extreme, out);
-  EXPECT_TRUE(out.empty());
-  const int32_t onePercent[5] = {0, 100, 0, 0, 0};
-  EncodeScreening(*t.market, 13000, true, onePercent, out);
-  for (size_t i = 0; i < out.size(); i += 16) {
-    const SecurityState& s = *t.market->Find(Text(out.data() + i, 16));
-    EXPECT_EQ(s.security->exchange, Exchange::kShenzhen);
-    EXPECT_LE(int64_t{s.last - s.yst} * 10000 / s.yst, -100);
-  }
-}
-
 TEST_F(Replies, DirectoryFilesAsTheClientReadsThem) {
   for (uint32_t type : {rivez::kFileStk000, rivez::kFileStk001, rivez::kFileStk002, rivez::kFileStkVar}) {
     Reply r = Ask(rivez::kDownload, {}, type);
@@ -574,7 +560,8 @@ TEST_F(Replies, GatewayAnnouncementsPasswordChangeAndNews) {
   EXPECT_EQ(ann.status, 0);
   EXPECT_EQ(ann.size, 764);
   EXPECT_EQ(annData.size(), 764u * ann.count);
-  EXPECT_EQ(annData.substr(0, 8), "20240614");
+  ASSERT_GE(ann.count, 1);
+  EXPECT_EQ(annData.substr(764u * (ann.count - 1), 8), "20240614") << "the newest, today's, comes last";
 
   std::string fresh = "secret";
   fresh.resize(20, ' ');

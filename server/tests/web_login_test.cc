@@ -167,7 +167,7 @@ std::optional<rivez::LoginNotice> ReadLoginNotice(Client& c) {
   bool started = false;
   uint8_t packet[rivez::kRtPacketSize];
   for (int i = 0; i < 200000 && c.Packet(packet); ++i) {
-    if (packet[4] != kPacketFrame) continue;
+    if (packet[4] != rivez::kRtKindFrame) continue;
     const uint8_t* f = packet + 8;
     if (f[0] == 'F' && f[18] == '0') {
       started = std::memcmp(f + 1, rivez::login_notice::kCode, 6) == 0;
@@ -202,6 +202,36 @@ TEST(WebLogin, ASecondLoginOfTheAccountSendsTheLoginNoticeToTheEarlierFeed) {
   EXPECT_EQ(notice->source, "FENWA");
   EXPECT_EQ(notice->account, "demo");
   EXPECT_EQ(notice->level, '5');
+}
+
+TEST(WebLogin, TheServerPasswordOutlivesARestartWithTheSameAccounts) {
+  const std::string file = "[accounts]\ndemo=demo\n";
+  Accounts before;
+  before.Parse(file);
+  WebLogin login(before);
+  const WebLoginAnswer answer = login.Answer([](std::string_view key) -> std::string {
+    if (key == "IDNo") return "FENWA-demo";
+    if (key == "Pwd") return "demo";
+    return key == "AppType" ? "5" : "A";
+  });
+  ASSERT_GT(answer.code, 0);
+  const auto pairs = Pairs(answer.page);
+  const std::string ticket = pairs.at("BSVRPWD");
+
+  Accounts restarted;  // a new run: nothing admitted yet
+  restarted.Parse(file);
+  EXPECT_EQ(restarted.Verify("demo", "FENWA"), Accounts::Check::kWrongPassword);
+  EXPECT_EQ(restarted.Verify("demo", ticket), Accounts::Check::kOk);
+  EXPECT_EQ(restarted.Verify("demo", "FENWA"), Accounts::Check::kOk);  // entering the feed again
+
+  std::string forged = ticket;
+  forged.back() = forged.back() == '0' ? '1' : '0';
+  Accounts other;
+  other.Parse(file);
+  EXPECT_EQ(other.Verify("demo", forged), Accounts::Check::kWrongPassword);
+  Accounts otherFile;  // another accounts file keys its tickets differently
+  otherFile.Parse(file + "vip=vip\n");
+  EXPECT_EQ(otherFile.Verify("demo", ticket), Accounts::Check::kWrongPassword);
 }
 
 TEST(WebLogin, FirstLoginAccountIsRegisteredOnceItsPasswordChanged) {

@@ -118,7 +118,9 @@ TEST_F(WendAgainstRivezd, RequestsOfTheCatalogue) {
   ASSERT_EQ(sock.queryGWYData(request.data(), request.size(), code, &recordSize, &total, &data), 0);
   EXPECT_STREQ(code, "G30");
   EXPECT_EQ(recordSize, 764u);
-  EXPECT_EQ(total, 764u);
+  // The day's announcements, whole 764-byte records.
+  EXPECT_GE(total, 764u);
+  EXPECT_EQ(total % 764u, 0u);
   std::free(data);
 }
 

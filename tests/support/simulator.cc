@@ -50,6 +50,9 @@ bool Simulator::Start(uint16_t port) {
     return false;
   }
   port_ = static_cast<uint16_t>(std::stoi(m[1].str()));
+  // Printed with the line above, in the same write.
+  static const std::regex web(R"(rivezd web login on [0-9.]+:([0-9]+))");
+  httpPort_ = std::regex_search(text, m, web) ? static_cast<uint16_t>(std::stoi(m[1].str())) : 0;
   return true;
 }
 

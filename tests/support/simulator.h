@@ -29,6 +29,7 @@ class Simulator {
   void Kill();
   bool running() const { return pid_ > 0; }
   uint16_t port() const { return port_; }
+  uint16_t httpPort() const { return httpPort_; }  // the web login's port (0: none reported)
   const std::string& error() const { return error_; }
 
   // Toggles the market clock; the next dump says which state it is in.
@@ -43,6 +44,7 @@ class Simulator {
   std::vector<std::string> args_;
   pid_t pid_ = -1;
   uint16_t port_ = 0;
+  uint16_t httpPort_ = 0;
   int starts_ = 0;
   std::string error_;
 };

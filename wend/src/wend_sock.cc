@@ -6,6 +6,7 @@
 #include <new>
 
 #include "exchange.h"
+#include "platform/window.h"
 #include "rivez/services.h"
 #include "wend/wend_sock.h"
 

@@ -6,8 +6,9 @@
 #include "bframe.h"
 #include "quarry/quote_store.h"
 #include "quarry/tape_store.h"
-#include "state.h"
 #include "rivez/coding.h"
+#include "rivez/realtime.h"
+#include "state.h"
 #include "zel/frames.h"
 #include "zel/resolver.h"
 
@@ -15,20 +16,17 @@ using rivez::Load16;
 using rivez::Load24;
 using rivez::Load32;
 
-namespace {
-constexpr unsigned char kBidSide = 1;
-constexpr unsigned char kAskSide = 33;
-constexpr unsigned kMaxEntries = 9;  // 3-byte entries from byte 9 to the frame's end
-}  // namespace
+namespace q = rivez::queue_frame;
 
 void CZelResolver::DeBig_s_Code(_bframe* frame) {
+  namespace m = rivez::match_frame;
   const unsigned char* b = frame->b;
-  int h = RdmGetStockCtxByNo(Load16(b + 1));
+  int h = RdmGetStockCtxByNo(Load16(b + rivez::kFrameStockNo));
   if (h == -1) return;
-  uint32_t price = Load32(b + 6);
+  uint32_t price = Load32(b + m::kPrice);
   unsigned decimals = RdmGetStockDeciPoint(h);
-  for (unsigned d = decimals; d < b[10]; ++d) price *= 10u;
-  const unsigned long four[4] = {Load24(b + 3), Load32(b + 16), price, Load32(b + 11)};
+  for (unsigned d = decimals; d < b[m::kDecimals]; ++d) price *= 10u;
+  const unsigned long four[4] = {Load24(b + m::kTime), Load32(b + m::kMatchNo), price, Load32(b + m::kVolume)};
   RdmAddStockMatchDetail(h, four);
   Notify(zel::kMsgMatchDetail, h);
 }
@@ -37,24 +35,24 @@ void CZelResolver::DeBig_s_Code(_bframe* frame) {
 // 1..50 are dropped). The piece that reaches the wanted count replaces the store's detail.
 void CZelResolver::DeBig_v_Code(_bframe* frame) {
   const unsigned char* b = frame->b;
-  unsigned char side = b[3];
-  if (side != kBidSide && side != kAskSide) return;
-  zel::VolDetail& detail = side == kBidSide ? zel::State().bid : zel::State().ask;
-  int wanted = std::min<int>(Load16(b + 4), b[6]);
-  int first = b[7];
-  int count = std::min<int>(b[8], kMaxEntries);
+  unsigned char side = b[q::kSide];
+  if (side != q::kBidSide && side != q::kAskSide) return;
+  zel::VolDetail& detail = side == q::kBidSide ? zel::State().bid : zel::State().ask;
+  int wanted = std::min<int>(Load16(b + q::kWanted16), b[q::kWanted8]);
+  int first = b[q::kFirst];
+  int count = std::min<int>(b[q::kCount], q::kMaxEntries);
   if (first == 1) detail.received = 0;
   for (int i = 0; i < count; ++i) {
     int position = first + i;  // 1-based
     if (position >= 1 && position <= static_cast<int>(zel::VolDetail::kPositions))
-      detail.values[position - 1] = Load24(b + 9 + 3 * i);
+      detail.values[position - 1] = Load24(b + q::kEntries + 3 * i);
     ++detail.received;
   }
   if (first + count != wanted + 1) return;
-  int h = RdmGetStockCtxByNo(Load16(b + 1));
+  int h = RdmGetStockCtxByNo(Load16(b + rivez::kFrameStockNo));
   if (h == -1) return;
   unsigned stored = std::min(detail.received, zel::VolDetail::kPositions);
-  if (side == kBidSide) {
+  if (side == q::kBidSide) {
     RdmRemoveAllBidVolDetail(h);
     for (unsigned i = 0; i < stored; ++i) RdmSetBidVolDetailAtIndex(h, static_cast<int>(i), detail.values[i]);
     Notify(zel::kMsgBidVolDetail, h);
@@ -67,23 +65,25 @@ void CZelResolver::DeBig_v_Code(_bframe* frame) {
 
 void CZelResolver::DeBig_V_Code(_bframe* frame) {
   namespace a = zel::alert;
+  namespace w = rivez::alert_frame;
   const unsigned char* b = frame->b;
   unsigned char record[a::kSize] = {};
-  rivez::StoreHost32(record + a::kStockNo, Load16(b + 1));
-  size_t textLength = 12;  // bytes 23-34
-  while (textLength > 0 && (b[23 + textLength - 1] == ' ' || b[23 + textLength - 1] == '\0')) --textLength;
-  std::memcpy(record + a::kText, b + 23, textLength);
-  std::memcpy(record + a::kRaw1, b + 15, 4);
-  std::memcpy(record + a::kRaw2, b + 19, 4);
-  uint32_t time = Load24(b + 3);  // HHMMSS
+  rivez::StoreHost32(record + a::kStockNo, Load16(b + rivez::kFrameStockNo));
+  size_t textLength = w::kTextSize;
+  while (textLength > 0 && (b[w::kText + textLength - 1] == ' ' || b[w::kText + textLength - 1] == '\0'))
+    --textLength;
+  std::memcpy(record + a::kText, b + w::kText, textLength);
+  std::memcpy(record + a::kRaw1, b + w::kBid, 4);
+  std::memcpy(record + a::kRaw2, b + w::kAsk, 4);
+  uint32_t time = Load24(b + w::kTime);  // HHMMSS
   record[a::kHour] = static_cast<unsigned char>(time / 10000);
   record[a::kMinute] = static_cast<unsigned char>(time / 100 % 100);
   record[a::kSecond] = static_cast<unsigned char>(time % 100);
-  record[a::kFlagHigh] = b[10] >> 6;
-  record[a::kFlagMid] = (b[10] >> 3) & 7;
-  record[a::kFlagLow] = b[10] & 7;
-  rivez::StoreHost32(record + a::kValue1, Load32(b + 6));
-  rivez::StoreHost32(record + a::kValue2, Load32(b + 11));
+  record[a::kFlagHigh] = b[w::kFlags] >> 6;
+  record[a::kFlagMid] = (b[w::kFlags] >> 3) & 7;
+  record[a::kFlagLow] = b[w::kFlags] & 7;
+  rivez::StoreHost32(record + a::kValue1, Load32(b + w::kPrice));
+  rivez::StoreHost32(record + a::kValue2, Load32(b + w::kVolume));
   Notify(zel::kMsgAlert, reinterpret_cast<intptr_t>(record));
 }
 

@@ -7,6 +7,7 @@
 #include "stock_changes.h"
 #include "store_math.h"
 #include "rivez/coding.h"
+#include "rivez/realtime.h"
 #include "zel/resolver.h"
 
 namespace {
@@ -28,9 +29,9 @@ void SetPause(quarry::StockWriter& w, uint32_t bits) { w.SetStatus((w.status() &
 void Apply(quarry::StockWriter& w, const unsigned char* r, int tradeMinute, zel::StockChanges& changes) {
   using quarry::QuoteField;
   const unsigned kind = r[7] >> 4;
-  if (kind == 11 || kind == 12) {
-    SetPause(w, kind == 11 ? kDownPause : kUpPause);
-    changes.Add(kind == 11 ? zel::kMsgDownPause : zel::kMsgUpPause);
+  if (kind == rivez::kPriceDownPause || kind == rivez::kPriceUpPause) {
+    SetPause(w, kind == rivez::kPriceDownPause ? kDownPause : kUpPause);
+    changes.Add(kind == rivez::kPriceDownPause ? zel::kMsgDownPause : zel::kMsgUpPause);
     return;
   }
   const uint32_t price = zel::ScalePrice(rivez::Load24(r + 4), r[7] & 3, w.decimals());

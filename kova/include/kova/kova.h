@@ -13,7 +13,9 @@
 // Results: 0 success; 1..0xFFFF a socket or system error number (258 time-out, 8 no memory,
 // 87 a null pointer); (n | 0x1000) << 16 a protocol error n; 0x20010000 no access (no login yet),
 // 0x20020000 the feed is already entered, 0x20030000 the feed is not entered; 2007 a required
-// text or stock is missing; 2008 the handle is not an open session.
+// text or stock is missing; 2008 the handle is not an open session. A failed KovaSysLogin,
+// KovaEnterTrade(Ex) or KovaOpenSession leaves a text for KovaGetErrMessage that says what happened
+// (the server's reason for a refusal, nothing answering at host:port, no answer in time).
 //
 // Reply buffers (out pointers) belong to the caller and are freed with KovaFreeMem, except the
 // response of KovaHttpSendRequest, which the library owns and reuses on the next call.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include "rivez/coding.h"
+#include "rivez/realtime.h"
 
 namespace rivez {
 // Request header offsets.
@@ -18,8 +19,7 @@ inline constexpr size_t kHdrText2 = 32;       // password or second text, 12 byt
 inline constexpr size_t kHdrTextSize = 12;
 inline constexpr size_t kHdrFlagByte = 43;    // service 1006: the flag byte (last byte of text 2)
 
-// Real-time packets: 44 bytes, a leading 32-bit word and 40 bytes of records.
-inline constexpr size_t kRtPacketSize = 44;
+// Real-time packets: rivez/realtime.h.
 
 // Reply header offsets.
 inline constexpr size_t kReplySize = 20;

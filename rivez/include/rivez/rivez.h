@@ -1,8 +1,10 @@
 // RIVEZ wire definitions, shared by the protocol client and the quote-server simulator.
 //
 // - coding.h   big-endian (and the few little-endian) load/store helpers, NUL-padded texts
-// - services.h service numbers, file types, result codes, report and callback codes
-// - frame.h    the 44-byte request header, the 20-byte reply header, real-time packet size
+// - results.h  result codes shared by every library, the server's statuses
+// - services.h service numbers, file types, protocol result codes, report and callback codes
+// - frame.h    the 44-byte request header, the 20-byte reply header
+// - realtime.h the real-time packets: record codes, big-frame layouts
 // - records.h  request records (host structs with encoders) and reply records (wire blocks
 //              with field offsets)
 // - requests.h payload layouts of the requests with a body of their own
@@ -15,6 +17,8 @@
 #include "rivez/frame.h"
 #include "rivez/gwy.h"
 #include "rivez/quote.h"
+#include "rivez/realtime.h"
 #include "rivez/records.h"
 #include "rivez/requests.h"
+#include "rivez/results.h"
 #include "rivez/services.h"

@@ -11,8 +11,12 @@
 //
 // A web login admits the credentials its client then gives the quote port (the account with
 // the source text, and with the server password of the reply); Verify accepts those as well as
-// the account's password. Thread-safe.
+// the account's password. The server password is a ticket that carries the login number and a
+// hash keyed by the accounts file, so a simulator restarted with the same file still accepts it
+// (a client reconnecting after a restart logs in with it again, and may then enter the feed with
+// its source text as before). Thread-safe.
 #pragma once
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -43,13 +47,21 @@ class Accounts {
   Check ChangePassword(std::string_view user, std::string_view oldPassword, std::string_view newPassword);
   // Lets `user` in with `secret` from now on (the credentials a web login hands out).
   void Admit(std::string_view user, std::string_view secret);
+  // The server password a web login hands `user` for login number `number`.
+  std::string Ticket(std::string_view user, int number) const;
   size_t size() const;
 
  private:
   const AccountInfo* FindLocked(std::string_view user) const;
   mutable std::mutex mutex_;
   std::map<std::string, AccountInfo, std::less<>> accounts_;
-  std::multimap<std::string, std::string, std::less<>> admitted_;
+  struct Admission {
+    std::string secret;
+    unsigned long long serial = 0;  // order of admission
+  };
+  mutable std::multimap<std::string, Admission, std::less<>> admitted_;
+  uint64_t ticketKey_ = 0;  // from the accounts file's text
+  mutable unsigned long long nextAdmission_ = 0;
 };
 
 }  // namespace rivezd

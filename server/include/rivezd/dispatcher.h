@@ -17,6 +17,8 @@
 #include "rivezd/market.h"
 #include "rivezd/replies.h"
 #include "rivez/results.h"
+#include "rivezd/questions.h"
+#include "rivezd/screening.h"
 
 namespace rivezd {
 
@@ -96,8 +98,12 @@ class Dispatcher {
   Reply History(const Request& r);
   Reply News(const Request& r);
   Reply RegisterReport(const Request& r);
+  Bytes Selection(const Market& m, const std::string& scheme);
+  Bytes AskQuestion(const Market& m, const std::string& account, const std::vector<uint8_t>& record);
 
   MarketAccess market_;
+  DayHistoryCache dayHistory_;  // the screening's day series
+  QuestionBoard questions_;
   Accounts& accounts_;
   FeedRegistry& feeds_;
 };

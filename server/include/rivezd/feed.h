@@ -20,11 +20,6 @@
 
 namespace rivezd {
 
-inline constexpr size_t kPacketSize = 44;
-inline constexpr uint8_t kPacketRecords = 0;
-inline constexpr uint8_t kPacketFrame = '0';
-inline constexpr size_t kRecordsPerPacket = 4;
-
 struct FeedRecord {
   enum Flags : uint8_t { kFrame = 1, kFlushAfter = 2, kAlert = 4 };
   uint16_t stock = 0;        // stock number concerned; 0 for market records

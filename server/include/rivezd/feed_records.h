@@ -7,29 +7,23 @@
 #include <string_view>
 #include <vector>
 
+#include "rivez/realtime.h"
+
 namespace rivezd {
 
-inline constexpr size_t kSmallRecordSize = 9;
-inline constexpr size_t kBigFrameSize = 36;
-inline constexpr uint8_t kUnitTwoDecimals = 3;
-inline constexpr uint32_t kMax24 = 0xFFFFFF;
-inline constexpr uint32_t kMax28 = 0x0FFFFFFF;
-
-// 's' price kinds.
-enum PriceKind : uint8_t {
-  kPriceLast = 0, kPriceHigh = 1, kPriceLow = 2, kPriceOpen = 3, kPriceYst = 4,
-  kPriceBid = 9, kPriceAsk = 10,
-};
-// 'V' volume kinds.
-enum VolumeKind : uint8_t {
-  kVolYst = 0, kVolTotal = 1, kVolBuyRecs = 6, kVolSellRecs = 7, kVolTime = 9, kVolAmount = 10, kVol5Ma = 11,
-};
-// 'Z' virtual (auction) kinds.
-enum VirtualKind : uint8_t {
-  kVirtualVol = 10, kVirtualPrice = 11, kVirtualBidVol = 12, kVirtualAskVol = 13, kVirtualTime = 14,
-};
-// 'v' codes of the order totals.
-enum TotalCode : uint8_t { kBidRecs = 12, kBidTotal = 13, kAskRecs = 14, kAskTotal = 15 };
+// The record and frame layouts (rivez/realtime.h) the simulator writes.
+using rivez::kBigFrameSize;
+using rivez::kMax24;
+using rivez::kMax28;
+using rivez::kUnitTwoDecimals;
+using rivez::PriceKind;
+using enum rivez::PriceKind;
+using rivez::VolumeKind;
+using enum rivez::VolumeKind;
+using rivez::VirtualKind;
+using enum rivez::VirtualKind;
+using rivez::TotalCode;
+using enum rivez::TotalCode;
 
 // ---- stock records (bytes 2-3: stock number) ----
 void EncodePrice(uint8_t* r, uint16_t no, PriceKind kind, uint32_t price);

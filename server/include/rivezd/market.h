@@ -183,6 +183,9 @@ class Market {
   void Snapshot(int sec);
   void MarketRecords(int sec, FeedRecords* out);
   void MaybeNews(int sec, FeedRecords* out);
+  // Every half hour of continuous trading (from 09:35) an expert notice: a titled news text of
+  // type 'Z' whose member level ("1", "2" or "3" in turn) says which subscribers it is for.
+  void MaybeExpertNotice(int sec, FeedRecords* out);
 
   Universe universe_;
   MarketOptions options_;

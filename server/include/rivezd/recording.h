@@ -12,7 +12,7 @@
 namespace rivezd {
 
 inline constexpr char kRecordingMagic[8] = {'R', 'V', 'Z', 'R', 'E', 'C', '0', '1'};
-inline constexpr size_t kRecordingEntrySize = 4 + kPacketSize;
+inline constexpr size_t kRecordingEntrySize = 4 + rivez::kRtPacketSize;
 
 class Recorder {
  public:
@@ -42,7 +42,7 @@ class Replay {
  private:
   struct Entry {
     int sec;
-    uint8_t packet[kPacketSize];
+    uint8_t packet[rivez::kRtPacketSize];
   };
   std::vector<Entry> entries_;
   size_t next_ = 0;

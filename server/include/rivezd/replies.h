@@ -72,11 +72,6 @@ void EncodeUpDown(const Market& m, const SecurityState& s, uint32_t selector, By
 // 509-512: total withdrawn lots, withdrawn order count, zero. Twenty records, largest first.
 inline constexpr size_t kRankingSize = 68;
 bool EncodeRanking(const Market& m, uint16_t ranking, Bytes& out);
-// Service 1030 kind 5: stocks meeting a screening condition (16-byte codes, at most 500). The
-// simulator reads the group (area: x1000 all, x2000 Shanghai, x3000 Shenzhen) and the largest
-// condition value v: stocks whose change is at least v hundredths of a percent (or rising ones
-// when no value is given); with the reverse flag, falling at least as much.
-void EncodeScreening(const Market& m, uint16_t group, bool reverse, const int32_t values[5], Bytes& out);
 
 // ---- news ----
 // Service 1015: kind 4 one item as text; other kinds the day's items, each an 8-byte key, a

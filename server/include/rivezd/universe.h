@@ -60,5 +60,6 @@ const std::vector<std::string>& Industries();
 std::string_view ShippedUniverse();
 std::string_view ShippedAccounts();
 std::string_view ShippedVersionRecord();
+std::string_view ShippedNewsText();
 
 }  // namespace rivezd

@@ -39,7 +39,7 @@ class WebLogin {
 
  private:
   Accounts& accounts_;
-  std::atomic<int> nextLogin_{1};
+  std::atomic<unsigned> nextLogin_{0};
 };
 
 }  // namespace rivezd

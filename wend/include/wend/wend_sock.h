@@ -6,7 +6,7 @@
 
 #include "nyx/nyx.h"
 #include "platform/critical_section.h"
-#include "platform/window.h"
+#include "platform/hwnd.h"
 #include "rivez/frame.h"
 #include "rivez/records.h"
 #include "wend/export.h"
