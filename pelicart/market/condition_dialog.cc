@@ -91,7 +91,7 @@ CConditionDialog::CConditionDialog(CWendSock* session, QWidget* parent) : QDialo
   auto* layout = new QHBoxLayout(this);
   layout->addWidget(tree_);
   layout->addLayout(right, 1);
-  resize(560, 360);
+  resize(600, 480);
   if (!catalogue_.empty() && !catalogue_[0].conditions.empty()) Choose(0, 0);
 }
 

@@ -47,6 +47,7 @@ CExchangeSort::CExchangeSort(QWidget* parent) : CUnitView(kExchangeSortKind, par
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->verticalHeader()->hide();
+  table_->horizontalHeader()->setStretchLastSection(true);
   table_->setStyleSheet("QTableWidget{background:black; gridline-color:#404040;} "
                         "QHeaderView::section{background:black; color:white;}");
   state_->setStyleSheet("background:black; color:#FFFF66;");

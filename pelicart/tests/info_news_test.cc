@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "info/core/history_news.h"
 #include "info/core/news.h"
 
 namespace pelicart::info {
@@ -85,6 +86,27 @@ TEST(News, WriteFile) {
   EXPECT_EQ(text.str(), "second");
   EXPECT_FALSE(WriteNewsFile((dir / "missing" / "news.htm").string(), "x"));
   std::filesystem::remove_all(dir);
+}
+TEST(HistoryNews, DateRange) {
+  const auto text = [](const std::optional<DateRange>& r) {
+    return r ? Yyyymmdd(r->from) + "-" + Yyyymmdd(r->to) : std::string("none");
+  };
+  struct Case {
+    std::optional<Ymd> last;
+    Ymd trade;
+    bool tradingDay;
+    std::string range;
+  };
+  const Case cases[] = {
+      {std::nullopt, {2026, 3, 10}, true, "20250310-20260309"},  // empty table: one year back
+      {Ymd{2026, 3, 9}, {2026, 3, 10}, true, "none"},            // up to date: no request
+      {Ymd{2026, 2, 20}, {2026, 3, 1}, true, "20260220-20260228"},
+      {Ymd{2023, 12, 1}, {2024, 3, 1}, true, "20231201-20240229"},
+      {Ymd{2025, 12, 1}, {2026, 1, 1}, true, "20251201-20251231"},
+      {Ymd{2026, 3, 1}, {2026, 3, 8}, false, "20260301-20260308"},  // not a trading day: up to the date
+      {std::nullopt, {2024, 2, 29}, false, "20230228-20240229"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(text(HistoryNewsRange(c.last, c.trade, c.tradingDay)), c.range);
 }
 }  // namespace
 }  // namespace pelicart::info

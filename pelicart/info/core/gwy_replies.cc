@@ -69,14 +69,15 @@ TechSelection ParseTechSelection(std::string_view data) {
 
 namespace {
 QuestionItem QuestionOf(std::string_view r) {
-  QuestionItem q;
-  q.id = std::string(r.substr(0, 12));
-  q.date = AsciiField(r.substr(12, 8));
-  q.time = AsciiField(r.substr(20, 6));
-  q.answered = r[26] == '1';
-  q.name = FieldText(r.substr(27, 16));
-  q.title = FieldText(r.substr(43, 256));
-  return q;
+  namespace q = rivez::gwy_question;
+  QuestionItem item;
+  item.id = std::string(r.substr(q::kId, q::kIdSize));
+  item.date = AsciiField(r.substr(q::kDate, 8));
+  item.time = AsciiField(r.substr(q::kTime, 6));
+  item.answered = r[q::kState] == '1';
+  item.name = FieldText(r.substr(q::kName, q::kNameSize));
+  item.title = FieldText(r.substr(q::kTitle, q::kTitleSize));
+  return item;
 }
 }  // namespace
 
@@ -91,8 +92,9 @@ std::vector<QuestionItem> ParseQuestionList(std::string_view data, unsigned long
 bool ParseQuestionDetail(std::string_view data, QuestionDetail& out) {
   if (data.size() < kQuestionDetailSize) return false;
   out.item = QuestionOf(data);
-  out.question = FieldText(data.substr(kQuestionRecordSize, 1024));
-  out.answer = FieldText(data.substr(kQuestionRecordSize + 1024, 1024));
+  constexpr size_t kText = rivez::gwy_question::kTextSize;
+  out.question = FieldText(data.substr(kQuestionRecordSize, kText));
+  out.answer = FieldText(data.substr(kQuestionRecordSize + kText, kText));
   return true;
 }
 }  // namespace pelicart::info

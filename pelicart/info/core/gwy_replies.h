@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "rivez/gwy_questions.h"
+
 namespace pelicart::info {
 // Expert article titles ("30"): 354-byte records of date (8), time (6), code (4), title (80).
 struct ExpertTitle {
@@ -32,7 +34,8 @@ TechSelection ParseTechSelection(std::string_view data);
 // Question list ("60"): 299-byte records, oldest first: id (12), date (8), time (6), state ('1'
 // answered), name (16), title (256). One question ("62"): its list record, then the question
 // (1024) and the answer (1024, blank while open).
-inline constexpr size_t kQuestionRecordSize = 299, kQuestionDetailSize = 299 + 2 * 1024;
+inline constexpr size_t kQuestionRecordSize = rivez::gwy_question::kQuestionSize,
+                        kQuestionDetailSize = rivez::gwy_question::kQuestionDetailSize;
 struct QuestionItem {
   std::string id;  // the 12 bytes as sent back with "62"
   std::string date, time, name, title;
