@@ -119,11 +119,13 @@ void Accounts::Admit(std::string_view user, std::string_view secret) {
 }
 
 std::string Accounts::Ticket(std::string_view user, int number) const {
-  const uint64_t h = Mix(Mix(ticketKey_, HashText(user)), static_cast<uint32_t>(number));
+  // Login numbers are 1 ... 999999, and -5 for a first login: any number maps into five hex digits.
+  const uint32_t n = static_cast<uint32_t>(number) % 1000000u;
+  const uint64_t h = Mix(Mix(ticketKey_, HashText(user)), n);
   // Eleven characters, so that it fits the 12-byte text fields of a request header: the number in
   // five hex digits (at most 999999), then 24 bits of the hash.
   char text[24];
-  std::snprintf(text, sizeof text, "%05x%06x", static_cast<unsigned>(number % 1000000),
+  std::snprintf(text, sizeof text, "%05x%06x", static_cast<unsigned>(n),
                 static_cast<unsigned>(h & 0xFFFFFF));
   return text;
 }

@@ -232,6 +232,10 @@ TEST(WebLogin, TheServerPasswordOutlivesARestartWithTheSameAccounts) {
   Accounts otherFile;  // another accounts file keys its tickets differently
   otherFile.Parse(file + "vip=vip\n");
   EXPECT_EQ(otherFile.Verify("demo", ticket), Accounts::Check::kWrongPassword);
+
+  // Every ticket fits the 12-byte text fields of a request header, a first login's (-5) too.
+  for (int number : {1, 999999, -5}) EXPECT_LT(before.Ticket("demo", number).size(), 12u) << number;
+  EXPECT_EQ(restarted.Verify("demo", restarted.Ticket("demo", -5)), Accounts::Check::kOk);
 }
 
 TEST(WebLogin, FirstLoginAccountIsRegisteredOnceItsPasswordChanged) {
