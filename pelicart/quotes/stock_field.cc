@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QFontDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -16,6 +15,7 @@
 #include "feedlink/notify_queue.h"
 #include "kova/kova.h"
 #include "quotes/core/field_codes.h"
+#include "quotes/list_font_dialog.h"
 #include "quotes/quote_common.h"
 #include "quotes/self_field_box.h"
 #include "shell/core/config.h"
@@ -555,10 +555,10 @@ void CStockField::OpenColumnChooser() {
 }
 
 void CStockField::ChooseFont() {
-  bool ok = false;
-  const QFont font = QFontDialog::getFont(&ok, table_->font(), this, T("FONT", "字体"));
-  if (!ok) return;
-  if (!SaveListFont(font)) {
+  CListFontDialog dialog(table_->font(), ListFontScript(), this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const QFont font = dialog.selectedFont();
+  if (!SaveListFont(font, dialog.script())) {
     QMessageBox::warning(this, windowTitle(), QStringLiteral("Open PriceField.fnt Error!!!"));
     return;
   }

@@ -1,6 +1,7 @@
 // The quote list against a store that the resolver changes.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QSignalSpy>
@@ -13,7 +14,10 @@
 #include "quotes/core/column_file.h"
 #include "quotes/core/field_codes.h"
 #include "quotes/quote_units.h"
+#include "quotes/list_font_dialog.h"
+#include "quotes/quote_common.h"
 #include "quotes/self_field_box.h"
+#include "shell/core/language.h"
 #include "quotes/stock_field.h"
 #include "quotes_store_fixture.h"
 #include "frame_fixture.h"
@@ -235,6 +239,39 @@ TEST_F(QuoteListTest, ContextMenuUnitsOpenInTheirOwnWindowForTheSelectedStock) {
   ASSERT_TRUE(PumpUntil([&] { return activeKind() == 20000; }));
   EXPECT_EQ(frame.mdiArea()->subWindowList().size(), 3);
   EXPECT_EQ(frame.activeChild()->Views()[0]->currentStock(), other);
+}
+
+TEST_F(QuoteListTest, FontDialogOffersTheScriptVariantsAndStoresTheChoiceWithTheFont) {
+  std::ofstream(LanguageFilePath(Language::Chinese)) << "[SYSTEM]\nSIMPLE=simp-label\nTRADCHIN=trad-label\n";
+  FontSpec stored;
+  stored.values[FontSpec::kHeight] = -14;
+  stored.values[FontSpec::kCharSet] = kTraditionalCharSet;
+  stored.values[FontSpec::kQuality] = 2;  // not shown by the dialog: kept as it is
+  stored.face = "WenQuanYi Micro Hei";
+  ASSERT_TRUE(WriteFontFile(FontFilePath(), stored));
+
+  ASSERT_EQ(ListFontScript(), FontScript::kTraditional);
+  CListFontDialog dialog(ListFont(), ListFontScript());
+  ASSERT_EQ(dialog.scriptBox()->count(), 2);
+  EXPECT_EQ(dialog.scriptBox()->itemText(0), "simp-label");
+  EXPECT_EQ(dialog.scriptBox()->itemText(1), "trad-label");
+  EXPECT_EQ(dialog.script(), FontScript::kTraditional);
+
+  dialog.scriptBox()->setCurrentIndex(0);
+  QFont chosen = dialog.selectedFont();
+  chosen.setPixelSize(20);
+  ASSERT_TRUE(SaveListFont(chosen, dialog.script()));
+  const auto back = ReadFontFile(FontFilePath());
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->values[FontSpec::kCharSet], kSimplifiedCharSet);
+  EXPECT_EQ(back->values[FontSpec::kHeight], -20);
+  EXPECT_EQ(back->values[FontSpec::kQuality], 2);
+  EXPECT_EQ(ListFontScript(), FontScript::kSimplified);
+  EXPECT_EQ(ListFont().pixelSize(), 20);
+
+  // A character set of neither variant reads as simplified.
+  EXPECT_EQ(ScriptOfCharSet(0), FontScript::kSimplified);
+  EXPECT_EQ(ScriptOfCharSet(kTraditionalCharSet), FontScript::kTraditional);
 }
 
 }  // namespace
