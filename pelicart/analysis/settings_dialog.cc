@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -16,7 +17,8 @@
 
 namespace pelicart::analysis {
 
-CSettingDialog::CSettingDialog(const TechParams& params, QWidget* parent) : QDialog(parent), params_(params) {
+CSettingDialog::CSettingDialog(const TechParams& params, QWidget* parent, const std::vector<int>& paneKinds)
+    : QDialog(parent), params_(params) {
   const char* section = "IDD_DIALOG_SETTING";
   setWindowTitle(Tr(section, "TITLE", "指标参数设置"));
   auto* layout = new QVBoxLayout(this);
@@ -57,6 +59,32 @@ CSettingDialog::CSettingDialog(const TechParams& params, QWidget* parent) : QDia
   maGrid->addWidget(mvShow2_, 2, 2);
   layout->addWidget(ma);
 
+  if (!paneKinds.empty()) {
+    auto* order = new QGroupBox(Tr(section, "IDC_PANE_ORDER", "指标窗口顺序"), this);
+    auto* row = new QHBoxLayout(order);
+    panes_ = new QListWidget(order);
+    panes_->setObjectName(QStringLiteral("panes"));
+    for (int code : paneKinds) {
+      auto* item = new QListWidgetItem(Tr("IDV_HISTORY", Kind(code).key, Kind(code).name), panes_);
+      item->setData(Qt::UserRole, code);
+    }
+    panes_->setCurrentRow(0);
+    panes_->setMaximumHeight(panes_->sizeHintForRow(0) * 4 + 2 * panes_->frameWidth() + 4);
+    auto* moves = new QVBoxLayout;
+    QPushButton* up = new QPushButton(Tr(section, "IDC_MOVE_UP", "上移"), order);
+    QPushButton* down = new QPushButton(Tr(section, "IDC_MOVE_DOWN", "下移"), order);
+    up->setObjectName(QStringLiteral("IDC_MOVE_UP"));
+    down->setObjectName(QStringLiteral("IDC_MOVE_DOWN"));
+    connect(up, &QPushButton::clicked, this, [this] { MovePane(-1); });
+    connect(down, &QPushButton::clicked, this, [this] { MovePane(1); });
+    moves->addWidget(up);
+    moves->addWidget(down);
+    moves->addStretch();
+    row->addWidget(panes_, 1);
+    row->addLayout(moves);
+    layout->addWidget(order);
+  }
+
   auto* buttons = new QDialogButtonBox(this);
   QPushButton* defaults = buttons->addButton(Tr(section, "IDC_SETTING_DEFAULT", "默认值"), QDialogButtonBox::ResetRole);
   QPushButton* save = buttons->addButton(Tr(section, "IDC_SETTING_SAVE", "保存"), QDialogButtonBox::ApplyRole);
@@ -70,6 +98,23 @@ CSettingDialog::CSettingDialog(const TechParams& params, QWidget* parent) : QDia
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
   Fill(params);
+}
+
+void CSettingDialog::MovePane(int delta) {
+  if (!panes_) return;
+  const int from = panes_->currentRow();
+  const int to = from + delta;
+  if (from < 0 || to < 0 || to >= panes_->count()) return;
+  QListWidgetItem* item = panes_->takeItem(from);
+  panes_->insertItem(to, item);
+  panes_->setCurrentRow(to);
+}
+
+std::vector<int> CSettingDialog::PaneOrder() const {
+  std::vector<int> kinds;
+  if (panes_)
+    for (int r = 0; r < panes_->count(); ++r) kinds.push_back(panes_->item(r)->data(Qt::UserRole).toInt());
+  return kinds;
 }
 
 void CSettingDialog::Fill(const TechParams& params) {

@@ -234,7 +234,11 @@ void CTechAnalyze::OnNotesDrained() {
 }
 
 void CTechAnalyze::OnViewCommand(int code, const QVariant& arg) {
-  if (code == kViewShowStock) ShowStock(arg.toString());
+  if (code != kViewShowStock) return;
+  // Up/Down walk the list the stock was chosen from; a stock from elsewhere walks the store.
+  const QStringList order = CUnitView::StockOrder();
+  stockList_ = order.contains(arg.toString().trimmed()) ? order : QStringList();
+  ShowStock(arg.toString());
 }
 
 void CTechAnalyze::Render(QPainter& p, const QRect& area, bool monochrome) {
@@ -273,6 +277,7 @@ void CTechAnalyze::StepStock(int delta) {
   int at = static_cast<int>(list.indexOf(current));
   at = at < 0 ? 0 : (at + delta + static_cast<int>(list.size())) % static_cast<int>(list.size());
   ShowStock(list[at]);
+  emit viewCommand(kViewShowStock, list[at]);
 }
 
 void CTechAnalyze::MoveCursorTo(double x) {

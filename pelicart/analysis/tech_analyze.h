@@ -47,6 +47,8 @@ class CTechAnalyze : public CUnitView {
   void SetLayout(int layout);
   void SetPaneKind(int pane, int kind);
   void ToggleCrossLine();
+  // The context menu (the tests trigger its items).
+  void FillContextMenu(QMenu* menu, const QPoint& globalPos);
   void ToggleRevEx();
   void Zoom(int delta);
   void StartTool(Tool tool) { tool_ = tool; }
@@ -102,6 +104,8 @@ class CTechAnalyze : public CUnitView {
   void ChooseStock();
   void ChooseLayoutMenu(const QPoint& at);
   void ChooseViewMenu(const QPoint& at);
+  // The context-menu items that open the other views of the chart's stock through the frame.
+  void AddOpenViewItems(QMenu* menu);
   void OpenDrawingTools();
   void OpenSettings();
   void PlaceObject(QPointF a, QPointF b);

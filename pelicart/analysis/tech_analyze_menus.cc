@@ -10,7 +10,10 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QPointer>
+#include <QTimer>
 #include <QToolBar>
+#include <functional>
 #include <QVBoxLayout>
 
 #include "analysis/core/history_context.h"
@@ -19,9 +22,17 @@
 #include "analysis/settings_dialog.h"
 #include "analysis/tech_analyze.h"
 #include "quarry/quote_store.h"
+#include "shell/core/layout_table.h"
+#include "shell/core/unit_kinds.h"
+#include "shell/main_frame.h"
 #include "shell/tr.h"
+#include "shell/unit_factory.h"
 
 namespace pelicart::analysis {
+namespace {
+constexpr int kLayoutStockImage = 2;  // stockimage.tmp
+constexpr int kLayoutF10 = 5;         // f10view.tmp
+}  // namespace
 
 void CTechAnalyze::BuildToolBar() {
   toolBar_ = new QToolBar(this);
@@ -101,13 +112,51 @@ void CTechAnalyze::ChooseViewMenu(const QPoint& at) {
   menu.exec(at);
 }
 
-void CTechAnalyze::contextMenuEvent(QContextMenuEvent* event) {
-  QMenu menu(this);
-  QMenu* pos = menu.addMenu(Tr("IDV_HISTORY", "CROSSLINE_POS", "十字线位置"));
+void CTechAnalyze::AddOpenViewItems(QMenu* menu) {
+  auto* frame = qobject_cast<CMainFrame*>(window());
+  const QString code = currentStock();
+  const bool usable = frame && !code.isEmpty();
+  // Leaving this chart's layout deletes the chart: the frame acts once the menu has returned.
+  auto later = [frame](std::function<void(CMainFrame*)> act) {
+    QPointer<CMainFrame> target(frame);
+    QTimer::singleShot(0, frame, [target, act] {
+      if (target) act(target);
+    });
+  };
+  auto layoutItem = [&](const char* key, const char* label, int layout) {
+    QAction* a = menu->addAction(Tr("IDV_HISTORY", key, label));
+    a->setObjectName(QString::fromLatin1(key));
+    a->setEnabled(usable);
+    connect(a, &QAction::triggered, this, [later, layout, code] {
+      later([layout, code](CMainFrame* f) {
+        if (f->ShowLayout(layout)) f->ShowStock(code);
+      });
+    });
+  };
+  auto unitItem = [&](const char* key, const char* label, int kind) {
+    QAction* a = menu->addAction(Tr("IDV_HISTORY", key, label));
+    a->setObjectName(QString::fromLatin1(key));
+    a->setEnabled(usable && kind != 0 && IsUnitRegistered(kind));
+    connect(a, &QAction::triggered, this, [later, kind, code] {
+      later([kind, code](CMainFrame* f) { f->OpenUnit(kind, code); });
+    });
+  };
+  // No view shows a past day's quotes or minute path yet: those two items stay disabled.
+  unitItem("IDM_HISQUO", "历史行情", 0);
+  unitItem("IDM_HISPATH1", "历史回忆", 0);
+  unitItem("IDM_SHOW_NEWS", "个股新闻", kUnitNewsTitle);
+  layoutItem("IDM_STOCKIMAGE", "个股走势", kLayoutStockImage);
+  layoutItem("IDM_PLATEIMAGE", "大盘走势", kLayoutMarketTrend);
+  layoutItem("ID_DOWNVIEW", "个股资料", kLayoutF10);
+}
+
+void CTechAnalyze::FillContextMenu(QMenu* menu, const QPoint& globalPos) {
+  QMenu* pos = menu->addMenu(Tr("IDV_HISTORY", "CROSSLINE_POS", "十字线位置"));
   const char* keys[] = {"IDR_CROSSPOS_OPEN", "IDR_CROSSPOS_HIGH", "IDR_CROSSPOS_LOW", "IDR_CROSSPOS_CLOSE"};
   const char* labels[] = {"开盘价", "最高价", "最低价", "收盘价"};
   for (int k = 0; k < 4; ++k) {
     QAction* a = pos->addAction(Tr("IDV_HISTORY", keys[k], labels[k]));
+    a->setObjectName(QString::fromLatin1(keys[k]));
     a->setCheckable(true);
     a->setChecked(crossPrice_ == k);
     connect(a, &QAction::triggered, this, [this, k] {
@@ -115,18 +164,27 @@ void CTechAnalyze::contextMenuEvent(QContextMenuEvent* event) {
       update();
     });
   }
-  QMenu* print = menu.addMenu(Tr("IDV_HISTORY", "PRINT", "打印"));
-  connect(print->addAction(Tr("IDV_HISTORY", "ID_PRINT_COLOR", "彩色打印")), &QAction::triggered, this,
-          [this] { Print(false); });
-  connect(print->addAction(Tr("IDV_HISTORY", "ID_PRINT_MONOCHROME", "黑白打印")), &QAction::triggered, this,
-          [this] { Print(true); });
-  menu.addSeparator();
-  connect(menu.addAction(Tr("IDV_HISTORY", "IDR_SEL_VIEW", "选择指标")), &QAction::triggered, this,
-          [this, event] { ChooseViewMenu(event->globalPos()); });
-  connect(menu.addAction(Tr("IDV_HISTORY", "IDR_DRAWLINE_TOOL", "画线工具")), &QAction::triggered, this,
+  QMenu* print = menu->addMenu(Tr("IDV_HISTORY", "PRINT", "打印"));
+  QAction* colour = print->addAction(Tr("IDV_HISTORY", "ID_PRINT_COLOR", "彩色打印"));
+  QAction* mono = print->addAction(Tr("IDV_HISTORY", "ID_PRINT_MONOCHROME", "黑白打印"));
+  colour->setObjectName(QStringLiteral("ID_PRINT_COLOR"));
+  mono->setObjectName(QStringLiteral("ID_PRINT_MONOCHROME"));
+  connect(colour, &QAction::triggered, this, [this] { Print(false); });
+  connect(mono, &QAction::triggered, this, [this] { Print(true); });
+  menu->addSeparator();
+  AddOpenViewItems(menu);
+  menu->addSeparator();
+  connect(menu->addAction(Tr("IDV_HISTORY", "IDR_SEL_VIEW", "选择指标")), &QAction::triggered, this,
+          [this, globalPos] { ChooseViewMenu(globalPos); });
+  connect(menu->addAction(Tr("IDV_HISTORY", "IDR_DRAWLINE_TOOL", "画线工具")), &QAction::triggered, this,
           [this] { OpenDrawingTools(); });
-  connect(menu.addAction(Tr("IDV_HISTORY", "IDD_DIALOG_SETTING", "指标参数设置")), &QAction::triggered, this,
+  connect(menu->addAction(Tr("IDV_HISTORY", "IDD_DIALOG_SETTING", "指标参数设置")), &QAction::triggered, this,
           [this] { OpenSettings(); });
+}
+
+void CTechAnalyze::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  FillContextMenu(&menu, event->globalPos());
   menu.exec(event->globalPos());
 }
 
@@ -193,9 +251,13 @@ void CTechAnalyze::OpenDrawingTools() {
 }
 
 void CTechAnalyze::OpenSettings() {
-  CSettingDialog dialog(Context().params, this);
+  const size_t shown = std::min<size_t>(static_cast<size_t>(std::max(model_.layout, 0)), model_.paneKinds.size());
+  CSettingDialog dialog(Context().params, this,
+                        std::vector<int>(model_.paneKinds.begin(), model_.paneKinds.begin() + static_cast<long>(shown)));
   if (dialog.exec() != QDialog::Accepted) return;
   Context().params = dialog.Params();
+  const std::vector<int> order = dialog.PaneOrder();
+  for (size_t i = 0; i < order.size() && i < model_.paneKinds.size(); ++i) model_.paneKinds[i] = order[i];
   model_.Recompute();
   frame_ = LayoutChart(model_, ChartArea());
   update();

@@ -71,15 +71,20 @@ QFont ListFont() {
   return font;
 }
 
-bool SaveListFont(const QFont& font) {
-  FontSpec spec;
+FontScript ListFontScript() {
+  const auto spec = ReadFontFile(FontFilePath());
+  return spec ? ScriptOfCharSet(spec->values[FontSpec::kCharSet]) : FontScript::kSimplified;
+}
+
+bool SaveListFont(const QFont& font, FontScript script) {
+  FontSpec spec = ReadFontFile(FontFilePath()).value_or(FontSpec{});
   const int pixels = font.pixelSize() > 0 ? font.pixelSize() : qRound(font.pointSizeF() * 96.0 / 72.0);
   spec.values[FontSpec::kHeight] = -pixels;
   spec.values[FontSpec::kWeight] = font.weight();
   spec.values[FontSpec::kItalic] = font.italic();
   spec.values[FontSpec::kUnderline] = font.underline();
   spec.values[FontSpec::kStrikeOut] = font.strikeOut();
-  spec.values[FontSpec::kCharSet] = 134;  // Simplified Chinese
+  spec.values[FontSpec::kCharSet] = CharSetOfScript(script);
   spec.face = font.family().toStdString();
   return WriteFontFile(FontFilePath(), spec);
 }

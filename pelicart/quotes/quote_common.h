@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "quotes/core/font_file.h"
+
 class CWendSock;
 
 namespace pelicart {
@@ -48,7 +50,10 @@ void RenewSubscription(QWidget* from);
 
 // The quote list's font (Config/PriceField.fnt, else the default face at 10 points).
 QFont ListFont();
-bool SaveListFont(const QFont& font);
+// The script variant stored with the list's font (simplified when there is no file).
+FontScript ListFontScript();
+// Writes the font and its script variant; the other stored values of the file are kept.
+bool SaveListFont(const QFont& font, FontScript script);
 
 // A formatter colour (0xRRGGBB) as a QColor.
 inline QColor ToColor(uint32_t rgb) { return QColor::fromRgb(0xFF000000u | rgb); }

@@ -2,11 +2,12 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QFontDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -14,12 +15,15 @@
 #include "feedlink/notify_queue.h"
 #include "kova/kova.h"
 #include "quotes/core/field_codes.h"
+#include "quotes/list_font_dialog.h"
 #include "quotes/quote_common.h"
 #include "quotes/self_field_box.h"
 #include "shell/core/config.h"
 #include "shell/core/self_groups.h"
 #include "shell/core/startup_tables.h"
+#include "shell/core/template_tree.h"
 #include "shell/core/user_info.h"
+#include "shell/child_frame.h"
 #include "shell/main_frame.h"
 #include "zel/notify.h"
 
@@ -30,8 +34,18 @@ constexpr int kTrendLayout = 2;      // stockimage.tmp: the single-stock trend
 constexpr int kPlateLayout = 3;      // plateimage.tmp
 constexpr int kAnalysisLayout = 4;   // history.tmp: the K-line chart
 constexpr int kF10Layout = 5;        // f10view.tmp
+constexpr int kNoLayout = -1;        // a window holding one unit, no layout of the table
+constexpr int kOrderStatisticsKind = 20000;
+constexpr int kSimulatedOpeningKind = 29000;
 
 QString T(const char* key, const char* fallback) { return ViewText(kSection, key, fallback); }
+
+// The title of a window opened for one unit: the menu item that opens it.
+QString UnitTitle(int kind) {
+  if (kind == kOrderStatisticsKind) return T("STOCKDVABSD", "成交统计");
+  if (kind == kSimulatedOpeningKind) return T("EMUOPEN", "模拟开盘");
+  return QString::number(kind);
+}
 
 const char* SourceLabelKey(SourceKind kind) {
   switch (kind) {
@@ -336,6 +350,33 @@ void CStockField::ShowLayout(int layout) {
   });
 }
 
+void CStockField::OpenUnitWindow(int kind) {
+  CMainFrame* frame = FrameOf(this);
+  const QString code = currentStock();
+  if (!frame || code.isEmpty()) return;
+  QPointer<CMainFrame> target(frame);
+  // Later: the new window may take the place of this one.
+  QTimer::singleShot(0, frame, [target, kind, code] {
+    if (!target) return;
+    CChildFrame* shown = nullptr;
+    for (QMdiSubWindow* sub : target->mdiArea()->subWindowList()) {
+      auto* child = qobject_cast<CChildFrame*>(sub->widget());
+      const std::vector<CUnitView*> views = child ? child->Views() : std::vector<CUnitView*>{};
+      if (child && child->layoutId() == kNoLayout && views.size() == 1 && views[0]->kind() == kind) {
+        target->mdiArea()->setActiveSubWindow(sub);
+        shown = child;
+        break;
+      }
+    }
+    if (!shown) {
+      shown = target->NewChild();
+      shown->ShowTemplate(*MakeUnit(kind, shown->width(), shown->height()), kNoLayout);
+      if (auto* sub = qobject_cast<QMdiSubWindow*>(shown->parentWidget())) sub->setWindowTitle(UnitTitle(kind));
+    }
+    target->ShowStock(code);
+  });
+}
+
 bool CStockField::eventFilter(QObject* watched, QEvent* event) {
   if (watched == table_ && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
@@ -514,10 +555,10 @@ void CStockField::OpenColumnChooser() {
 }
 
 void CStockField::ChooseFont() {
-  bool ok = false;
-  const QFont font = QFontDialog::getFont(&ok, table_->font(), this, T("FONT", "字体"));
-  if (!ok) return;
-  if (!SaveListFont(font)) {
+  CListFontDialog dialog(table_->font(), ListFontScript(), this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const QFont font = dialog.selectedFont();
+  if (!SaveListFont(font, dialog.script())) {
     QMessageBox::warning(this, windowTitle(), QStringLiteral("Open PriceField.fnt Error!!!"));
     return;
   }
@@ -555,8 +596,14 @@ void CStockField::contextMenuEvent(QContextMenuEvent* event) {
     QAction* action = menu.addAction(T(key, fallback), this, [this, layout] { ShowLayout(layout); });
     action->setEnabled(hasStock && inFrame);
   };
-  layoutItem("STOCKIMAGE", "个股走势", kTrendLayout);
+  auto unitItem = [&](const char* key, const char* fallback, int kind) {
+    QAction* action = menu.addAction(T(key, fallback), this, [this, kind] { OpenUnitWindow(kind); });
+    action->setEnabled(hasStock && inFrame);
+  };
+  unitItem("EMUOPEN", "模拟开盘", kSimulatedOpeningKind);
   layoutItem("AREAPLATE", "板块走势", kPlateLayout);
+  layoutItem("STOCKIMAGE", "个股走势", kTrendLayout);
+  unitItem("STOCKDVABSD", "成交统计", kOrderStatisticsKind);
   layoutItem("TECHANALYZE", "技术分析", kAnalysisLayout);
   layoutItem("F10", "个股资料", kF10Layout);
   menu.addSeparator();

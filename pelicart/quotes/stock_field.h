@@ -5,7 +5,8 @@
 //   - PgUp / PgDn and the buttons page; arrows move the selection (across pages); the selected
 //     stock becomes the current stock of the other views
 //   - Enter or a double click shows the stock's trend layout
-//   - the context menu: source, columns, font, the stock's other layouts, self groups
+//   - the context menu: source, columns, font, the stock's other layouts and unit windows, self
+//     groups
 // Notifications mark the stocks they name; after each batch only changed cells repaint, and the
 // sorted order is brought up to date at most once a second.
 #pragma once
@@ -70,6 +71,9 @@ class CStockField : public CUnitView {
   // between only changed cells repaint). 0: after every batch.
   void SetResortInterval(int milliseconds) { resortInterval_ = milliseconds; }
   void ChooseFont();
+  // Opens a window of the frame holding one unit of the kind for the selected stock (the order
+  // statistics, the simulated opening); a window that shows that unit alone already is reused.
+  void OpenUnitWindow(int kind);
 
   StockFieldModel* model() const { return model_; }
   QTableView* table() const { return table_; }

@@ -245,6 +245,23 @@ void CMainFrame::ShowStock(const QString& code) {
   if (CChildFrame* child = activeChild()) child->BroadcastViewCommand(kViewShowStock, code);
 }
 
+void CMainFrame::OpenUnit(int kind, const QString& code) {
+  for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+    auto* child = qobject_cast<CChildFrame*>(sub->widget());
+    if (!child) continue;
+    for (CUnitView* view : child->Views())
+      if (view->kind() == kind) {
+        mdi_->setActiveSubWindow(sub);
+        ShowStock(code);
+        return;
+      }
+  }
+  CChildFrame* child = NewChild();
+  child->ShowTemplate(*MakeUnit(kind, child->width(), child->height()), 0);
+  child->WireViews();
+  ShowStock(code);
+}
+
 void CMainFrame::OpenSelfStockBox() {
   CSelfStockBox box(groups_, {}, this);
   if (box.exec() == QDialog::Accepted && !box.writtenGroup().isEmpty())

@@ -92,6 +92,9 @@ class CMainFrame : public QMainWindow {
   void ReconnectAfterLogin();
   // Shows the stock in the active child's views and records it as recently viewed.
   void ShowStock(const QString& code);
+  // Shows the stock in a view of the given unit kind: the child that holds one is brought forward,
+  // else a new child holds that one view (layout 0, kept in no template).
+  void OpenUnit(int kind, const QString& code);
 
   bool leaving() const { return leaving_; }
   CWendSock* session() const;

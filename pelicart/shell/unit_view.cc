@@ -7,6 +7,12 @@
 #include "shell/tr.h"
 
 namespace pelicart {
+namespace {
+QStringList& RecordedOrder() {
+  static QStringList order;
+  return order;
+}
+}  // namespace
 
 CUnitView::CUnitView(int kind, QWidget* parent) : QWidget(parent), kind_(kind) {
   setFocusPolicy(Qt::ClickFocus);
@@ -15,7 +21,16 @@ CUnitView::CUnitView(int kind, QWidget* parent) : QWidget(parent), kind_(kind) {
   p.setColor(QPalette::Window, Qt::black);
   p.setColor(QPalette::WindowText, QColor(192, 192, 192));
   setPalette(p);
+  connect(this, &CUnitView::viewCommand, this, [this](int code, const QVariant& arg) {
+    if (code != kViewShowStock) return;
+    const QVariant listed = property("pelicart.stocks");
+    if (!listed.isValid()) return;
+    const QStringList codes = listed.toStringList();
+    if (codes.contains(arg.toString())) RecordedOrder() = codes;
+  });
 }
+
+QStringList CUnitView::StockOrder() { return RecordedOrder(); }
 
 void CUnitView::OnNotify(const feedlink::Note&) {}
 void CUnitView::OnNotesDrained() {}

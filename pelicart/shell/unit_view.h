@@ -5,8 +5,12 @@
 //   OnReport        for every report of the frame's session (valid during the call only)
 //   OnViewCommand   for the view commands between views (codes below); ignore what you do not use
 // A view asks the other views of its child frame to act by emitting viewCommand.
+// A stock list (a view whose "pelicart.stocks" property holds its codes) that makes a stock
+// current through kViewShowStock also records its order as StockOrder(), so a view opened or
+// driven from it can walk the same list.
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QWidget>
 
@@ -45,6 +49,9 @@ class CUnitView : public QWidget {
   // For a view with its own context menu: adds a sub-menu with the workspace items of its pane
   // (split, insert unit, templates). Nothing when the view is not in a main window's workspace.
   void AddWorkspaceMenu(QMenu* menu);
+  // The order of the stock list that last made a stock current (empty when none has); it stays
+  // when that list closes, so a layout the list opened still walks it.
+  static QStringList StockOrder();
 
  signals:
   void viewCommand(int code, const QVariant& arg);

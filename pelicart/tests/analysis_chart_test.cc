@@ -5,7 +5,11 @@
 #include <QFile>
 #include <QImage>
 #include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QToolBar>
 #include <QSpinBox>
 #include <QTest>
 #include <QWheelEvent>
@@ -20,7 +24,13 @@
 #include "analysis/settings_dialog.h"
 #include "analysis/tech_analyze.h"
 #include "history_core/records.h"
+#include "platform/profile.h"
 #include "platform_testing/temp_home.h"
+#include "shell/child_frame.h"
+#include "shell/main_frame.h"
+#include "shell/unit_factory.h"
+#include "shell/core/user_info.h"
+#include "gui_wait.h"
 
 namespace pelicart::analysis {
 namespace {
@@ -291,6 +301,63 @@ TEST_F(ChartTest, SettingsDefaultRestoresAndSaveStores) {
   EXPECT_EQ(back.ma[0].period, 6);
 }
 
+TEST_F(ChartTest, SettingsMoveUpAndDownReorderTheIndicatorPanes) {
+  CSettingDialog dialog(DefaultParams(), nullptr, {1, 8, 5});
+  auto* up = dialog.findChild<QPushButton*>("IDC_MOVE_UP");
+  auto* down = dialog.findChild<QPushButton*>("IDC_MOVE_DOWN");
+  ASSERT_TRUE(up && down);
+  up->click();  // the first pane is selected and cannot go higher
+  EXPECT_EQ(dialog.PaneOrder(), (std::vector<int>{1, 8, 5}));
+  down->click();
+  EXPECT_EQ(dialog.PaneOrder(), (std::vector<int>{8, 1, 5}));
+  down->click();  // the moved pane stays selected
+  EXPECT_EQ(dialog.PaneOrder(), (std::vector<int>{8, 5, 1}));
+  down->click();
+  EXPECT_EQ(dialog.PaneOrder(), (std::vector<int>{8, 5, 1}));
+  up->click();
+  EXPECT_EQ(dialog.PaneOrder(), (std::vector<int>{8, 1, 5}));
+  // Without panes (a single-window layout) there is nothing to order.
+  CSettingDialog single(DefaultParams());
+  EXPECT_EQ(single.findChild<QPushButton*>("IDC_MOVE_UP"), nullptr);
+  EXPECT_TRUE(single.PaneOrder().empty());
+}
+
+TEST_F(ChartTest, EveryTextTheChartLooksUpHasAnEnglishText) {
+  platform::CIniFile en;
+  ASSERT_TRUE(en.Load(std::string(PELICART_SHARE_DIR) + "/Config/Language.en.ini"));
+  auto has = [&](const char* section, const QString& key) {
+    std::string value;
+    return en.Get(section, key.toStdString(), value) && !value.empty();
+  };
+  WriteDayFile(Context().dir, "600000K", Wave(30));
+  auto chart = Chart("600000K");
+  for (QAction* a : chart->findChild<QToolBar*>()->actions()) {
+    if (a->objectName().isEmpty()) continue;
+    EXPECT_TRUE(has("HIS_TOOLBAR", a->objectName())) << a->objectName().toStdString();
+    EXPECT_TRUE(has("HIS_TOOLTIP", a->objectName())) << a->objectName().toStdString();
+  }
+  QMenu menu;
+  chart->FillContextMenu(&menu, QPoint());
+  int named = 0;
+  for (QAction* a : menu.findChildren<QAction*>()) {
+    if (a->objectName().isEmpty()) continue;
+    ++named;
+    EXPECT_TRUE(has("IDV_HISTORY", a->objectName())) << a->objectName().toStdString();
+  }
+  EXPECT_GE(named, 12);  // cross-line positions, print forms and the items that open other views
+  for (int code = 1; code <= kKindCount; ++code) EXPECT_TRUE(has("IDV_HISTORY", QString::fromLatin1(Kind(code).key))) << code;
+  CSettingDialog dialog(DefaultParams(), nullptr, {1, 8});
+  for (QPushButton* b : dialog.findChildren<QPushButton*>()) {
+    if (b->objectName().isEmpty()) continue;  // OK and Cancel come from the shared section
+    EXPECT_TRUE(has("IDD_DIALOG_SETTING", b->objectName())) << b->objectName().toStdString();
+  }
+  CLineToolSheet sheet(chart.get());
+  for (QPushButton* b : sheet.findChildren<QPushButton*>())
+    EXPECT_TRUE(has("IDD_DIALOG_TREND", b->objectName()) || has("IDD_DIALOG_BOX", b->objectName()) ||
+                has("IDD_DIALOG_GOLD", b->objectName()) || has("IDD_DIALOG_GUN", b->objectName()))
+        << b->objectName().toStdString();
+}
+
 TEST_F(ChartTest, WheelZoomsAroundTheBarUnderThePointer) {
   WriteDayFile(Context().dir, "600000K", Wave(1000));
   auto chart = Chart("600000K");
@@ -312,6 +379,70 @@ TEST_F(ChartTest, WheelZoomsAroundTheBarUnderThePointer) {
   roll(-120);
   EXPECT_EQ(m.step, 5);
   EXPECT_EQ(chart->Frame().geo.BarAt(at.x()), bar);
+}
+
+
+// A quote list as the chart sees it: a view that publishes its codes and announces its choice.
+class FakeList : public CUnitView {
+ public:
+  explicit FakeList(const QStringList& codes) : CUnitView(10000) { setProperty("pelicart.stocks", codes); }
+  void Choose(const QString& code) { emit viewCommand(kViewShowStock, code); }
+};
+
+TEST_F(ChartTest, UpDownWalkTheListThatMadeTheStockCurrent) {
+  const QStringList order = {"600010K", "000001K", "600005K"};
+  for (const QString& code : order) WriteDayFile(Context().dir, code.toStdString(), Wave(30));
+  FakeList list(order);
+  list.Choose("000001K");
+  EXPECT_EQ(CUnitView::StockOrder(), order);
+  auto chart = Chart("600010K");
+  chart->OnViewCommand(kViewShowStock, QStringLiteral("000001K"));
+  QSignalSpy told(chart.get(), &CUnitView::viewCommand);
+  QTest::keyClick(chart.get(), Qt::Key_Down);
+  EXPECT_EQ(chart->currentStock(), "600005K");
+  QTest::keyClick(chart.get(), Qt::Key_Down);  // wraps to the top of the list
+  EXPECT_EQ(chart->currentStock(), "600010K");
+  ASSERT_EQ(told.count(), 2);  // the other views follow
+  EXPECT_EQ(told.last().at(1).toString(), "600010K");
+  QAction* previous = chart->findChild<QToolBar*>()->findChild<QAction*>("IDR_PRIVIOUS");
+  ASSERT_NE(previous, nullptr);
+  previous->trigger();
+  EXPECT_EQ(chart->currentStock(), "600005K");
+  // A stock from elsewhere walks the store's order (no store here: the chart stays).
+  chart->OnViewCommand(kViewShowStock, QStringLiteral("600999K"));
+  QTest::keyClick(chart.get(), Qt::Key_Down);
+  EXPECT_EQ(chart->currentStock(), "600999K");
+}
+
+TEST_F(ChartTest, ContextMenuOpensTheOtherViewsOfTheStock) {
+  RegisterAnalysisUnits();
+  WriteDayFile(Context().dir, "600000K", Wave(30));
+  CMainFrame frame(nullptr, false);
+  frame.resize(1000, 700);
+  // The frame's call: a view of a kind is opened once and then brought forward.
+  frame.OpenUnit(kTechAnalyzeKind, QStringLiteral("600000K"));
+  ASSERT_EQ(frame.mdiArea()->subWindowList().size(), 1);
+  auto charts = frame.findChildren<CTechAnalyze*>();
+  ASSERT_EQ(charts.size(), 1);
+  CTechAnalyze* chart = charts.front();
+  EXPECT_EQ(chart->currentStock(), "600000K");
+  frame.OpenUnit(kTechAnalyzeKind, QStringLiteral("600000K"));
+  EXPECT_EQ(frame.mdiArea()->subWindowList().size(), 1);
+
+  QMenu menu;
+  chart->FillContextMenu(&menu, QPoint());
+  auto item = [&](const char* name) { return menu.findChild<QAction*>(QString::fromLatin1(name)); };
+  for (const char* name : {"IDM_HISQUO", "IDM_HISPATH1", "IDM_SHOW_NEWS", "IDM_STOCKIMAGE", "IDM_PLATEIMAGE", "ID_DOWNVIEW"})
+    ASSERT_NE(item(name), nullptr) << name;
+  EXPECT_FALSE(item("IDM_HISQUO")->isEnabled());
+  EXPECT_FALSE(item("IDM_SHOW_NEWS")->isEnabled());  // no news view registered in this program
+  ASSERT_TRUE(item("IDM_STOCKIMAGE")->isEnabled());
+  QPointer<CTechAnalyze> guard(chart);
+  item("IDM_STOCKIMAGE")->trigger();
+  ASSERT_TRUE(PumpUntil([&] { return frame.activeChild() && frame.activeChild()->layoutId() == 2; }));
+  EXPECT_TRUE(PumpUntil([&] { return guard.isNull(); }));  // the layout replaced the chart's workspace
+  EXPECT_EQ(User().currentStock, "600000K");
+  WaitForHistoryFills();
 }
 
 }  // namespace

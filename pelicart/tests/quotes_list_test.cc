@@ -1,7 +1,9 @@
 // The quote list against a store that the resolver changes.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QHeaderView>
+#include <QMdiArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <filesystem>
@@ -11,9 +13,16 @@
 #include "platform_testing/temp_home.h"
 #include "quotes/core/column_file.h"
 #include "quotes/core/field_codes.h"
+#include "quotes/quote_units.h"
+#include "quotes/list_font_dialog.h"
+#include "quotes/quote_common.h"
 #include "quotes/self_field_box.h"
+#include "shell/core/language.h"
 #include "quotes/stock_field.h"
 #include "quotes_store_fixture.h"
+#include "frame_fixture.h"
+#include "shell/child_frame.h"
+#include "shell/core/template_tree.h"
 
 namespace pelicart::quotes {
 namespace {
@@ -194,6 +203,75 @@ TEST_F(QuoteListTest, ColumnChooserMovesAndSaves) {
   box.RestoreDefault();
   EXPECT_EQ(box.chosen(), DefaultColumns());
   EXPECT_TRUE(box.available().empty());
+}
+
+TEST_F(QuoteListTest, ContextMenuUnitsOpenInTheirOwnWindowForTheSelectedStock) {
+  quotes_test::LoadStocks({{"600000K", 1, 1000, 1000, 200, 30000}, {"600004K", 2, 900, 1000, 0, 0}}, queue);
+  RegisterQuoteUnits();
+  pelicart::testing::ScriptedFrame frame(nullptr, false);
+  CChildFrame* listChild = frame.NewChild();
+  listChild->ShowTemplate(*MakeUnit(10000, 800, 600), 1);
+  auto* list = qobject_cast<CStockField*>(listChild->Views().at(0));
+  ASSERT_NE(list, nullptr);
+  list->ShowStocks("test", {"600000K", "600004K"});
+  list->table()->setCurrentIndex(list->table()->model()->index(1, 0));
+  const QString code = list->currentStock();
+  ASSERT_FALSE(code.isEmpty());
+
+  auto activeKind = [&] {
+    CChildFrame* child = frame.activeChild();
+    return child && child->Views().size() == 1 ? child->Views()[0]->kind() : -1;
+  };
+  list->OpenUnitWindow(20000);
+  ASSERT_TRUE(PumpUntil([&] { return frame.mdiArea()->subWindowList().size() == 2 && activeKind() == 20000; }));
+  EXPECT_EQ(frame.activeChild()->Views()[0]->currentStock(), code);
+  EXPECT_EQ(listChild->layoutId(), 1);  // the list's window keeps its layout
+
+  // Not built here: the factory's pane naming the kind, in a window of its own.
+  list->OpenUnitWindow(29000);
+  ASSERT_TRUE(PumpUntil([&] { return frame.mdiArea()->subWindowList().size() == 3 && activeKind() == 29000; }));
+
+  // A window already showing the unit is brought forward, now for the newly selected stock.
+  list->table()->setCurrentIndex(list->table()->model()->index(0, 0));
+  const QString other = list->currentStock();
+  ASSERT_NE(other, code);
+  list->OpenUnitWindow(20000);
+  ASSERT_TRUE(PumpUntil([&] { return activeKind() == 20000; }));
+  EXPECT_EQ(frame.mdiArea()->subWindowList().size(), 3);
+  EXPECT_EQ(frame.activeChild()->Views()[0]->currentStock(), other);
+}
+
+TEST_F(QuoteListTest, FontDialogOffersTheScriptVariantsAndStoresTheChoiceWithTheFont) {
+  std::ofstream(LanguageFilePath(Language::Chinese)) << "[SYSTEM]\nSIMPLE=simp-label\nTRADCHIN=trad-label\n";
+  FontSpec stored;
+  stored.values[FontSpec::kHeight] = -14;
+  stored.values[FontSpec::kCharSet] = kTraditionalCharSet;
+  stored.values[FontSpec::kQuality] = 2;  // not shown by the dialog: kept as it is
+  stored.face = "WenQuanYi Micro Hei";
+  ASSERT_TRUE(WriteFontFile(FontFilePath(), stored));
+
+  ASSERT_EQ(ListFontScript(), FontScript::kTraditional);
+  CListFontDialog dialog(ListFont(), ListFontScript());
+  ASSERT_EQ(dialog.scriptBox()->count(), 2);
+  EXPECT_EQ(dialog.scriptBox()->itemText(0), "simp-label");
+  EXPECT_EQ(dialog.scriptBox()->itemText(1), "trad-label");
+  EXPECT_EQ(dialog.script(), FontScript::kTraditional);
+
+  dialog.scriptBox()->setCurrentIndex(0);
+  QFont chosen = dialog.selectedFont();
+  chosen.setPixelSize(20);
+  ASSERT_TRUE(SaveListFont(chosen, dialog.script()));
+  const auto back = ReadFontFile(FontFilePath());
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->values[FontSpec::kCharSet], kSimplifiedCharSet);
+  EXPECT_EQ(back->values[FontSpec::kHeight], -20);
+  EXPECT_EQ(back->values[FontSpec::kQuality], 2);
+  EXPECT_EQ(ListFontScript(), FontScript::kSimplified);
+  EXPECT_EQ(ListFont().pixelSize(), 20);
+
+  // A character set of neither variant reads as simplified.
+  EXPECT_EQ(ScriptOfCharSet(0), FontScript::kSimplified);
+  EXPECT_EQ(ScriptOfCharSet(kTraditionalCharSet), FontScript::kTraditional);
 }
 
 }  // namespace

@@ -20,6 +20,18 @@ struct FontSpec {
   bool operator==(const FontSpec&) const = default;
 };
 
+// The script variant the font is stored for, as the character set value: Simplified Chinese
+// (134) or Traditional Chinese (136). Any other character set reads as simplified.
+enum class FontScript { kSimplified, kTraditional };
+constexpr long kSimplifiedCharSet = 134;
+constexpr long kTraditionalCharSet = 136;
+inline FontScript ScriptOfCharSet(long charSet) {
+  return charSet == kTraditionalCharSet ? FontScript::kTraditional : FontScript::kSimplified;
+}
+inline long CharSetOfScript(FontScript script) {
+  return script == FontScript::kTraditional ? kTraditionalCharSet : kSimplifiedCharSet;
+}
+
 std::optional<FontSpec> ParseFont(std::string_view text);
 std::string FormatFont(const FontSpec& font);
 std::optional<FontSpec> ReadFontFile(const std::string& path);
