@@ -1,5 +1,8 @@
 // The main window's menu bar and the workspace context menu of a pane.
 //
+// The tool bar under the menu bar holds the menu bar's own actions (so a language switch
+// relabels both): the five layouts, the self-stock box and reconnecting.
+//
 // Menu bar (positions are the MAIN_MENU keys: MENU_00 is "系统", MENU_01_02 is "大盘走势", …):
 //   0 系统: 自选股设置, 重新连接, -, 中文, English, -, 退出 (separators count as positions)
 //   1 版面: 行情报价 (1), 个股走势 (2), 大盘走势 (3), 技术分析 (4), 资讯 (5), -, 默认版面一 … 五 (10 … 14),
@@ -12,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QToolBar>
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
@@ -74,9 +78,19 @@ void CMainFrame::BuildMenus() {
   QMenuBar* bar = menuBar();
   bar->clear();
 
+  if (!toolBar_) {
+    toolBar_ = addToolBar(QString::fromUtf8("工具栏"));
+    toolBar_->setObjectName("pelicart.toolbar");
+    toolBar_->setMovable(false);
+    toolBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  }
+  toolBar_->clear();
+
   systemMenu_ = bar->addMenu("系统");
-  connect(systemMenu_->addAction("自选股设置…"), &QAction::triggered, this, &CMainFrame::OpenSelfStockBox);
-  connect(systemMenu_->addAction("重新连接"), &QAction::triggered, this, [this] {
+  QAction* selfStock = systemMenu_->addAction("自选股设置…");
+  connect(selfStock, &QAction::triggered, this, &CMainFrame::OpenSelfStockBox);
+  QAction* reconnect = systemMenu_->addAction("重新连接");
+  connect(reconnect, &QAction::triggered, this, [this] {
     if (!leaving_ && !keeper().Busy()) ConnectionBreak(kFeedLost);
   });
   systemMenu_->addSeparator();
@@ -85,9 +99,14 @@ void CMainFrame::BuildMenus() {
   connect(systemMenu_->addAction("退出"), &QAction::triggered, this, &QWidget::close);
 
   QMenu* layouts = bar->addMenu("版面");
-  for (const auto& item : kLayouts)
-    connect(layouts->addAction(QString::fromUtf8(item.label)), &QAction::triggered, this,
-            [this, l = item.layout] { ShowLayout(l); });
+  for (const auto& item : kLayouts) {
+    QAction* a = layouts->addAction(QString::fromUtf8(item.label));
+    connect(a, &QAction::triggered, this, [this, l = item.layout] { ShowLayout(l); });
+    toolBar_->addAction(a);
+  }
+  toolBar_->addSeparator();
+  toolBar_->addAction(selfStock);
+  toolBar_->addAction(reconnect);
   layouts->addSeparator();
   for (int l = 10; l <= 14; ++l)
     connect(layouts->addAction(LayoutTitle(l)), &QAction::triggered, this, [this, l] { ShowLayout(l); });

@@ -142,6 +142,7 @@ class CMainFrame : public QMainWindow {
   feedlink::NotifyQueue* queue_;
   QMdiArea* mdi_ = nullptr;
   QMenu* systemMenu_ = nullptr;
+  class QToolBar* toolBar_ = nullptr;  // the layouts, the self-stock box and reconnecting, one click away
   FrameStatus* status_ = nullptr;
   ReconnectBar* bar_ = nullptr;
   StockSearchPopup* search_ = nullptr;
