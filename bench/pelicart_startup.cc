@@ -9,8 +9,11 @@
 // the store, which is slower and not what is measured here). Run it a few times:
 //   for i in 1 2 3 4 5; do build/release/bin/bench_pelicart_startup --benchmark_counters_tabular=true; done
 // The counters: web_login_ms, download_ms (with each step of the download thread, named by the
-// step that starts it: BServerConnect is entering the feed with the whole market's quotes) and
-// first_paint_ms.
+// step that starts it: BServerConnect is entering the feed with the whole market's quotes),
+// first_paint_ms, quote_list_ms (then switching to the quote-list layout until the list shows
+// the feed's prices and is rendered) and ok_to_quote_list_ms (from OK to that painted list: the
+// three parts before plus the list, as a user who opens the list at once sees it). The home is
+// seeded from share/ as the program seeds it at its first start.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -32,6 +35,9 @@
 #include "feedlink/notify_queue.h"
 #include "kova/kova.h"
 #include "platform/home.h"
+#include "quotes/core/field_codes.h"
+#include "quotes/quote_units.h"
+#include "quotes/stock_field.h"
 #include "platform/registry.h"
 #include "shell/core/config.h"
 #include "shell/core/curl_fetch.h"
@@ -114,6 +120,7 @@ struct Home {
     ::setenv("PELICART_HOME", path.c_str(), 1);
     platform::RegReload();
     platform::MakeDirs(path + "Config");
+    platform::SeedHome(PELICART_SHARE_DIR);
     const std::string port = std::to_string(sim.port);
     platform::WriteFileAtomic(path + "Config/Config.ini",
                               "[SERVER_CONNECT_L1]\nTCPHOST1=sim\nTCPADDR1=127.0.0.1\nTCPPORT1=" + port +
@@ -128,6 +135,21 @@ struct Home {
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+constexpr int kQuoteListLayout = 1;  // stockfield.tmp: the quote list
+
+// True when a quote list of the frame shows a last price in its first row.
+bool ListShowsPrices(const pelicart::CMainFrame& frame) {
+  for (auto* list : frame.findChildren<pelicart::quotes::CStockField*>()) {
+    const auto* model = list->model();
+    const auto& columns = model->columns();
+    for (size_t c = 0; c < columns.size(); ++c)
+      if (columns[c].code == pelicart::quotes::kFieldLast && model->rowCount() > 0 &&
+          !model->index(0, static_cast<int>(c)).data().toString().isEmpty())
+        return true;
+  }
+  return false;
+}
+
 void BM_OkToFirstPaint(benchmark::State& state) {
   Simulator sim;
   if (!sim.Start()) {
@@ -136,7 +158,9 @@ void BM_OkToFirstPaint(benchmark::State& state) {
   }
   feedlink::NotifyQueue queue;
   feedlink::NotifyQueue::Install(&queue);
-  double web = 0, download = 0, paint = 0;
+  pelicart::quotes::RegisterQuoteUnits();
+  double web = 0, download = 0, paint = 0, list = 0;
+  bool listShown = true;
   std::map<std::string, double> steps;
   for (auto _ : state) {
     state.PauseTiming();
@@ -184,9 +208,18 @@ void BM_OkToFirstPaint(benchmark::State& state) {
     QPixmap shot = frame->grab();
     benchmark::DoNotOptimize(shot);
     const auto t3 = Clock::now();
+    frame->ShowLayout(kQuoteListLayout);
+    const auto listDeadline = Clock::now() + 30s;
+    while (!ListShowsPrices(*frame) && Clock::now() < listDeadline)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    listShown = listShown && ListShowsPrices(*frame);
+    QPixmap listShot = frame->grab();
+    benchmark::DoNotOptimize(listShot);
+    const auto t4 = Clock::now();
     web += Ms(t1 - t0);
     download += Ms(t2 - t1);
     paint += Ms(t3 - t2);
+    list += Ms(t4 - t3);
 
     state.PauseTiming();
     KovaDetachZelNotifier();
@@ -199,11 +232,14 @@ void BM_OkToFirstPaint(benchmark::State& state) {
     state.ResumeTiming();
   }
   feedlink::NotifyQueue::Uninstall();
+  if (!listShown) state.SkipWithError("the quote list showed no prices within 30 s");
   const double n = static_cast<double>(state.iterations());
   if (n > 0) {
     state.counters["web_login_ms"] = web / n;
     state.counters["download_ms"] = download / n;
     state.counters["first_paint_ms"] = paint / n;
+    state.counters["quote_list_ms"] = list / n;
+    state.counters["ok_to_quote_list_ms"] = (web + download + paint + list) / n;
     for (const auto& [name, ms] : steps) state.counters["  " + name + "_ms"] = ms / n;
   }
 }

@@ -18,6 +18,7 @@ CListFontDialog::CListFontDialog(const QFont& font, FontScript script, QWidget* 
   chooser_->setWindowFlags(Qt::Widget);
   chooser_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
   chooser_->setCurrentFont(font);
+  chooser_->setSizeGripEnabled(false);
 
   script_ = new QComboBox(this);
   script_->addItem(ViewText("SYSTEM", "SIMPLE", "简体"), static_cast<int>(FontScript::kSimplified));

@@ -6,7 +6,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPainter>
@@ -21,7 +20,6 @@
 #include "shell/core/config.h"
 #include "shell/core/self_groups.h"
 #include "shell/core/startup_tables.h"
-#include "shell/core/template_tree.h"
 #include "shell/core/user_info.h"
 #include "shell/child_frame.h"
 #include "shell/main_frame.h"
@@ -34,7 +32,6 @@ constexpr int kTrendLayout = 2;      // stockimage.tmp: the single-stock trend
 constexpr int kPlateLayout = 3;      // plateimage.tmp
 constexpr int kAnalysisLayout = 4;   // history.tmp: the K-line chart
 constexpr int kF10Layout = 5;        // f10view.tmp
-constexpr int kNoLayout = -1;        // a window holding one unit, no layout of the table
 constexpr int kOrderStatisticsKind = 20000;
 constexpr int kSimulatedOpeningKind = 29000;
 
@@ -358,22 +355,12 @@ void CStockField::OpenUnitWindow(int kind) {
   // Later: the new window may take the place of this one.
   QTimer::singleShot(0, frame, [target, kind, code] {
     if (!target) return;
-    CChildFrame* shown = nullptr;
-    for (QMdiSubWindow* sub : target->mdiArea()->subWindowList()) {
-      auto* child = qobject_cast<CChildFrame*>(sub->widget());
-      const std::vector<CUnitView*> views = child ? child->Views() : std::vector<CUnitView*>{};
-      if (child && child->layoutId() == kNoLayout && views.size() == 1 && views[0]->kind() == kind) {
-        target->mdiArea()->setActiveSubWindow(sub);
-        shown = child;
-        break;
-      }
-    }
-    if (!shown) {
-      shown = target->NewChild();
-      shown->ShowTemplate(*MakeUnit(kind, shown->width(), shown->height()), kNoLayout);
-      if (auto* sub = qobject_cast<QMdiSubWindow*>(shown->parentWidget())) sub->setWindowTitle(UnitTitle(kind));
-    }
-    target->ShowStock(code);
+    target->OpenUnit(kind, code);
+    // A window made for the unit alone is titled after it.
+    CChildFrame* child = target->activeChild();
+    auto* sub = child ? qobject_cast<QMdiSubWindow*>(child->parentWidget()) : nullptr;
+    const std::vector<CUnitView*> views = child ? child->Views() : std::vector<CUnitView*>{};
+    if (sub && views.size() == 1 && views[0]->kind() == kind) sub->setWindowTitle(UnitTitle(kind));
   });
 }
 

@@ -72,7 +72,7 @@ class CStockField : public CUnitView {
   void SetResortInterval(int milliseconds) { resortInterval_ = milliseconds; }
   void ChooseFont();
   // Opens a window of the frame holding one unit of the kind for the selected stock (the order
-  // statistics, the simulated opening); a window that shows that unit alone already is reused.
+  // statistics, the simulated opening); a window that already shows such a unit is brought forward.
   void OpenUnitWindow(int kind);
 
   StockFieldModel* model() const { return model_; }

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSignalSpy>
 #include <QTest>
 #include <filesystem>
@@ -226,6 +227,7 @@ TEST_F(QuoteListTest, ContextMenuUnitsOpenInTheirOwnWindowForTheSelectedStock) {
   ASSERT_TRUE(PumpUntil([&] { return frame.mdiArea()->subWindowList().size() == 2 && activeKind() == 20000; }));
   EXPECT_EQ(frame.activeChild()->Views()[0]->currentStock(), code);
   EXPECT_EQ(listChild->layoutId(), 1);  // the list's window keeps its layout
+  EXPECT_EQ(frame.mdiArea()->activeSubWindow()->windowTitle(), "成交统计");
 
   // Not built here: the factory's pane naming the kind, in a window of its own.
   list->OpenUnitWindow(29000);
