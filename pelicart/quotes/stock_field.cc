@@ -225,9 +225,7 @@ void CStockField::ApplyColumns() {
 void CStockField::ShowStocks(const QString& title, const std::vector<std::string>& codes) {
   ++loadSerial_;  // a group reply still under way is no longer wanted
   model_->SetStocks(codes);
-  QStringList listed;
-  for (const std::string& code : model_->codes()) listed << QString::fromStdString(code);
-  setProperty("pelicart.stocks", listed);
+  PublishOrder();
   title_->setText(title);
   paging_.SetRows(model_->rowCount());
   while (paging_.PageUp()) {
@@ -277,10 +275,23 @@ void CStockField::SelectRow(int pageRow) {
   table_->setCurrentIndex(pager_->index(pageRow, std::max(table_->currentIndex().column(), 0)));
 }
 
+void CStockField::PublishOrder() {
+  // The stocks in the order shown: a chart opened from the list walks them with Up and Down.
+  const std::vector<std::string>& codes = model_->codes();
+  QStringList listed;
+  listed.reserve(sorter_->rowCount());
+  for (int r = 0; r < sorter_->rowCount(); ++r) {
+    const int source = sorter_->mapToSource(sorter_->index(r, 0)).row();
+    if (source >= 0 && source < static_cast<int>(codes.size())) listed << QString::fromStdString(codes[source]);
+  }
+  setProperty("pelicart.stocks", listed);
+}
+
 void CStockField::SortBy(int column, Qt::SortOrder order) {
   sortColumn_ = column;
   sortOrder_ = order;
   sorter_->sort(column, order);
+  PublishOrder();
   sinceSort_.start();
   table_->horizontalHeader()->setSortIndicatorShown(column >= 0);
   table_->horizontalHeader()->setSortIndicator(column, order);

@@ -107,6 +107,7 @@ class CStockField : public CUnitView {
 
   StockFieldModel* model_;
   QSortFilterProxyModel* sorter_;
+  void PublishOrder();  // sets the "pelicart.stocks" property to the codes in the order shown
   PageProxy* pager_;
   QTableView* table_;
   QLabel* title_;

@@ -140,6 +140,11 @@ TEST_F(QuoteListTest, SortsPagesAndMovesWithTheKeyboard) {
   EXPECT_NE(list.shownCodes().front(), lowest);
   list.SortBy(Column(kFieldLast), Qt::DescendingOrder);
   EXPECT_EQ(list.shownCodes().front(), lowest);
+  // A chart opened from the list walks its stocks in the order shown.
+  const QStringList order = list.property("pelicart.stocks").toStringList();
+  ASSERT_EQ(order.size(), 45);
+  const std::vector<std::string> page = list.shownCodes();
+  for (size_t i = 0; i < page.size(); ++i) EXPECT_EQ(order[static_cast<int>(i)].toStdString(), page[i]);
 
   // Selecting a row makes its stock current for the other views; PgDn pages; Enter opens the trend.
   QSignalSpy commands(&list, &CUnitView::viewCommand);
