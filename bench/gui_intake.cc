@@ -1,22 +1,24 @@
 // The resolver's intake with the main window open: the notifier must never wait for the GUI.
 //
 // In one run, against the simulator rivezd at full speed (--speed 0, 5,000 stocks, a fresh
-// simulator and home for each half):
+// simulator and home for each part):
 //   (a) headless: the client's notifier only counts, as in bench_e2e's intake;
 //   (b) windowed: the notifier also pushes every message into the notification queue, and a real
 //       main frame (offscreen unless QT_QPA_PLATFORM says otherwise) showing the workspace with
 //       the quote list, the stock trend and the detail drains it on the GUI thread while the feed
 //       runs. The feed's entry and the run go on a worker, as the program's login does; the GUI
 //       thread opens the frame once the store holds the market, then only pumps events.
-// Each half: packets per second from the market's resume until the store holds exactly the
+// Each part: packets per second from the market's resume until the store holds exactly the
 // simulator's quotes. Counters: headless_packets_per_s, gui_packets_per_s, ratio (windowed /
 // headless: 1.0 means the window costs the intake nothing), the messages per second of both, the
 // records per second the frame drained (gui_drained_per_s), the rows of the quote list, the GUI
 // thread's CPU during the run (gui_cpu_pct, % of one core: on a machine with few cores the window
 // competes with the reader thread and the simulator for CPU), and the time a sample of pushes
 // into the queue took (push_mean_ns, push_max_ns: the notifier's own cost of the window).
-// The order of the halves is the benchmark's argument (0: headless first, 1: windowed first), so
-// that a warm-up effect shows as a difference between the two orders.
+// A third part, queued, pushes into the queue with a plain thread draining it every 16 ms and no
+// window (queued_packets_per_s, queued_ratio, queued_push_mean_ns): it tells the push's own cost
+// from the window's. The order of the parts is the benchmark's argument (0: headless first, 1:
+// windowed first), so that a warm-up effect shows as a difference between the two orders.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -28,6 +30,7 @@
 #include <string>
 #include <thread>
 #include <time.h>
+#include <vector>
 
 #include "e2e_support.h"
 #include "analysis/tech_analyze.h"
@@ -95,6 +98,41 @@ Half Headless() {
     half.error = half.intake.error;
   }
   LeaveFeed();
+  return half;
+}
+
+// The queue without a window: the notifier pushes into the queue and a plain thread drains it every
+// 16 ms, as a console client does. Separates the push's own cost from the window's.
+Half Queued() {
+  Half half;
+  Home home;
+  Simulator sim(home.path);
+  if ((half.error = StartPaused(sim)) != "") return half;
+  feedlink::NotifyQueue queue;
+  feedlink::NotifyQueue::Install(&queue);
+  forward = &TimedPush;
+  std::atomic<bool> done{false};
+  std::thread consumer([&] {
+    std::vector<feedlink::Note> notes;
+    while (!done) {
+      std::this_thread::sleep_for(16ms);
+      queue.DrainInto(notes);
+    }
+  });
+  if (EnterWholeMarket(sim.port(), &CountingNotifier) != 0) {
+    half.error = "cannot enter the feed";
+  } else {
+    pushSamples = pushNs = pushMaxNs = 0;
+    half.intake = RunIntake(sim, static_cast<uint32_t>(KovaGetRtNetID()), kRun);
+    half.error = half.intake.error;
+    if (pushSamples.load()) half.pushMeanNs = double(pushNs.load()) / pushSamples.load();
+    half.pushMaxNs = double(pushMaxNs.load());
+  }
+  LeaveFeed();
+  forward = nullptr;
+  done = true;
+  consumer.join();
+  feedlink::NotifyQueue::Uninstall();
   return half;
 }
 
@@ -172,25 +210,31 @@ Half Windowed() {
 
 void BM_GuiIntake(benchmark::State& state) {
   for (auto _ : state) {
-    Half headless, windowed;
+    Half headless, queued, windowed;
     if (state.range(0) == 0) {
       headless = Headless();
+      queued = Queued();
       windowed = Windowed();
     } else {
       windowed = Windowed();
+      queued = Queued();
       headless = Headless();
     }
-    for (const Half* h : {&headless, &windowed})
+    for (const Half* h : {&headless, &queued, &windowed})
       if (!h->error.empty()) {
-        std::fprintf(stderr, "bench_gui_intake: %s: %s\n", h == &headless ? "headless" : "windowed", h->error.c_str());
+        std::fprintf(stderr, "bench_gui_intake: %s: %s\n",
+                     h == &headless ? "headless" : h == &queued ? "queued" : "windowed", h->error.c_str());
         state.SkipWithError("a half failed: the store does not hold the simulator's quotes, or no feed");
         return;
       }
-    state.SetIterationTime(headless.intake.seconds + windowed.intake.seconds);
+    state.SetIterationTime(headless.intake.seconds + queued.intake.seconds + windowed.intake.seconds);
     const double a = headless.intake.packetsPerSecond(), b = windowed.intake.packetsPerSecond();
     state.counters["headless_packets_per_s"] = a;
     state.counters["gui_packets_per_s"] = b;
     state.counters["ratio"] = a > 0 ? b / a : 0;
+    state.counters["queued_packets_per_s"] = queued.intake.packetsPerSecond();
+    state.counters["queued_ratio"] = a > 0 ? queued.intake.packetsPerSecond() / a : 0;
+    state.counters["queued_push_mean_ns"] = queued.pushMeanNs;
     state.counters["headless_messages_per_s"] = headless.intake.messages / headless.intake.seconds;
     state.counters["gui_messages_per_s"] = windowed.intake.messages / windowed.intake.seconds;
     state.counters["gui_drained_per_s"] = windowed.drained / windowed.intake.seconds;
