@@ -258,6 +258,27 @@ TEST_F(SheetTest, ClosingKeepsTheOtherSheets) {
   EXPECT_EQ(SheetNames(path), (std::vector<std::string>{"Prices", "Export", "Notes", "Added"}));
 }
 
+// A workbook another program wrote (its own string table, formats and styles): read, and its
+// other sheet kept when one sheet is replaced.
+TEST_F(SheetTest, AWorkbookWrittenElsewhereIsReadAndKept) {
+  const std::string path = Path("elsewhere.xls");
+  std::filesystem::copy_file(HISTORY_TEST_DATA "/written_elsewhere.xls", path);
+  const ESPSHEET h = espOpenExcelSheet(path.c_str(), "Export");
+  ASSERT_NE(h, 0u);
+  EXPECT_EQ(espGetTotalRows(h), 2);
+  char cell[16];
+  uint32_t n = 0;
+  ASSERT_EQ(espReadCell(h, 0, 1, cell, sizeof cell, &n), 1);
+  EXPECT_STREQ(cell, "stale");
+  ASSERT_EQ(espAddHeader(h, List({"new", "header"}).c_str()), 1);
+  ASSERT_EQ(espCloseExcelSheet(h), 1);
+  EXPECT_EQ(SheetNames(path), (std::vector<std::string>{"Quotes", "Export"}));
+  EXPECT_EQ(ReadGrid(path, "Quotes"), (Grid{{"code", "name", "close"},
+                                           {"600000K", "\xE6\xB5\xA6\xE5\x8F\x91\xE9\x93\xB6\xE8\xA1\x8C", "10.25"},
+                                           {"000001K", "\xE5\xB9\xB3\xE5\xAE\x89\xE9\x93\xB6\xE8\xA1\x8C", "12.5"}}));
+  EXPECT_EQ(ReadGrid(path, "Export"), (Grid{{"new", "header"}, {"stale"}}));
+}
+
 TEST_F(SheetTest, EveryFailureSaysWhy) {
   const std::string path = Path("errors.xls");
   const ESPSHEET h = espOpenExcelSheet(path.c_str(), "Sheet1");
@@ -321,6 +342,11 @@ TEST_F(SheetTest, EveryFailureSaysWhy) {
   // A file that is not a workbook.
   std::ofstream(Path("text.xls")) << "just text, no workbook";
   EXPECT_EQ(espOpenExcelSheet(Path("text.xls").c_str(), "Sheet1"), 0u);
+  EXPECT_EQ(LastError(), "Error in opening file\n");
+
+  // A damaged file that makes the reader read past its buffers: refused, and this process (which
+  // AddressSanitizer would stop on such a read) goes on.
+  EXPECT_EQ(espOpenExcelSheet(HISTORY_TEST_DATA "/overreads_reader.xls", "Sheet1"), 0u);
   EXPECT_EQ(LastError(), "Error in opening file\n");
 
   // The error text is cut to the buffer.

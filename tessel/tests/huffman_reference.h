@@ -1,5 +1,6 @@
 // A plain, slow rendering of the codec's model (one node record per entry, linear scans, one bit
-// at a time) that the tests hold the library against, so that the fast paths (galloping search,
+// at a time) that the tests hold the library against, so that the fast paths (runs counted at
+// once, the leader counted among the nodes before it, the decoder's table of the tree's top,
 // whole-byte bit I/O, chunked codes) are checked for producing the very same streams.
 #pragma once
 #include <cstdint>
