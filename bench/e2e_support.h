@@ -80,7 +80,9 @@ class Simulator {
   bool Start(const std::vector<std::string>& extra) {
     const std::string log = dir_ + "/rivezd.log";
     std::remove(log.c_str());
-    std::vector<std::string> args = {RivezdPath(), "--listen", "127.0.0.1", "--port", "0", "--dump", dir_ + "/dump.json"};
+    // --no-warm-up: no background history generation beside the measured feed.
+    std::vector<std::string> args = {RivezdPath(), "--listen", "127.0.0.1", "--port", "0", "--dump", dir_ + "/dump.json",
+                                     "--no-warm-up"};
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());

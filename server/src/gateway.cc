@@ -278,9 +278,10 @@ Bytes Dispatcher::Selection(const Market& m, const std::string& scheme) {
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %s", d.year, d.month, d.day, FormatClockTime(std::max(0, m.now())).c_str());
   std::string text(stamp, 19);
-  for (size_t i = 0; i < codes.size() / 16 && i < 10; ++i)
-    text += (i ? ";" : "") + std::string(reinterpret_cast<const char*>(codes.data() + 16 * i),
-                                         rivez::TextLength(codes.data() + 16 * i, 16));
+  for (size_t i = 0; i < codes.size() / 16 && i < 10; ++i) {
+    if (i) text += ';';
+    text.append(reinterpret_cast<const char*>(codes.data() + 16 * i), rivez::TextLength(codes.data() + 16 * i, 16));
+  }
   return Text("G30", text);
 }
 
@@ -306,7 +307,7 @@ Bytes Dispatcher::AskQuestion(const Market& m, const std::string& account, const
   if (x.name.empty() || x.title.empty() || x.text.empty()) return Answer("G30", 2, 0, 0);
   x.date = Yyyymmdd8(m.date());
   const uint32_t hms = Hhmmss(std::max(0, m.now()));
-  char time[8];
+  char time[16];
   std::snprintf(time, sizeof time, "%06u", hms);
   x.time = time;
   const SecurityState* mentioned = nullptr;

@@ -56,6 +56,15 @@ Reply Dispatcher::StockList(const Request& r) {
   return reply;
 }
 
+void Dispatcher::WarmUp(const std::atomic<bool>& stop) {
+  for (size_t i = 0; !stop.load(); ++i) {
+    std::shared_lock<std::shared_mutex> lock(market_.mutex);
+    const auto& all = market_.market.securities();
+    if (i >= all.size()) return;
+    if (!all[i].isIndex()) dayHistory_.Get(market_.market, all[i]);
+  }
+}
+
 Reply Dispatcher::Download(const Request& r) {
   Reply reply;
   reply.service = r.header.srvType;

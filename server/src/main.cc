@@ -59,6 +59,8 @@ int main(int argc, char** argv) {
   app.add_option("--dump", options.dumpPath, "write a JSON state snapshot to FILE on SIGUSR1");
   app.add_flag("--loop", options.loop, "start the next trading day half an hour after the close");
   app.add_option("--workers", options.workers, "request handler threads")->capture_default_str();
+  bool noWarmUp = false;
+  app.add_flag("--no-warm-up", noWarmUp, "do not generate the screening's day series in the background at start");
   app.add_flag("--burst", options.burst, "send each simulated second's packets at once instead of spread over it");
   app.add_option("--rate", options.rate,
                  "send the feed at N packets per second: each simulated second lasts as long as its packets take "
@@ -68,6 +70,7 @@ int main(int argc, char** argv) {
                  "write each packet of the full stream with the CLOCK_MONOTONIC time it was sent to FILE");
   app.add_option("--compress-above", options.compressAbove, "compress replies larger than BYTES")->capture_default_str();
   CLI11_PARSE(app, argc, argv);
+  options.warmUp = !noWarmUp;
 
   if (!multicast.empty() && !SplitGroup(multicast, options.multicastGroup, options.multicastPort))
     return Fail("--multicast wants GROUP:PORT, e.g. 239.255.74.1:7401");

@@ -73,7 +73,7 @@ std::string FillIn(std::string_view text, const SecurityState* s, const Date& da
     if (key == "TIME") return FormatClockTime(std::max(0, sec));
     static const char* const kStockKeys[] = {"NAME", "CODE", "INDUSTRY", "LAST", "CHANGE", "VOL", "AMOUNT"};
     if (std::find(std::begin(kStockKeys), std::end(kStockKeys), key) == std::end(kStockKeys))
-      return "{" + std::string(key) + "}";  // not a placeholder: kept as it stands
+      return std::string("{").append(key).append("}");  // not a placeholder: kept as it stands
     if (!s) return {};
     const int32_t cur = s->last > 0 ? s->last : s->yst;
     if (key == "NAME") return s->security->name;

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <future>
 #include <optional>
+#include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 #include "rivezd/snapshot.h"
 #include "server_impl.h"
@@ -439,6 +441,11 @@ bool Server::Start(std::string& error) {
   }
   s.Accept();
   s.ScheduleTick(std::chrono::milliseconds(0));
+  if (s.options.warmUp)
+    s.warmUp = std::thread([&s] {
+      ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);  // this thread only: the feed comes first
+      s.dispatcher.WarmUp(s.stopped);
+    });
   s.ioThread = std::thread([&s] {
     for (;;) {
       try {
@@ -461,6 +468,7 @@ void Server::Stop() {
   } else {
     s.Shutdown();
   }
+  if (s.warmUp.joinable()) s.warmUp.join();
   s.workers.join();
 }
 

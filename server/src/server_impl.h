@@ -51,6 +51,7 @@ class Server::Impl {
   asio::ip::udp::socket multicast;
   asio::ip::udp::endpoint multicastTarget;
   std::thread ioThread;
+  std::thread warmUp;  // the screening's day series, generated ahead of the first query
   std::atomic<bool> stopped{false};
   std::atomic<uint64_t> requests{0};
   std::unique_ptr<WebServer> web;

@@ -29,6 +29,7 @@ struct WebServerFixture {
     o.start = 9 * 3600 + 30 * 60;
     o.speed = 20;
     o.versionRecord = std::string(ShippedVersionRecord());
+    o.warmUp = true;  // the screening's background generation runs beside everything and stops with the server
     server = std::make_unique<Server>(*market.market, accounts, o);
     std::string error;
     EXPECT_TRUE(server->Start(error)) << error;

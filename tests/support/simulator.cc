@@ -26,8 +26,9 @@ bool Simulator::Start(uint16_t port) {
   ++starts_;
   const std::string log = dir_ + "/rivezd." + std::to_string(starts_) + ".log";
   std::remove(log.c_str());
+  // No background generation of the screening's history: the tests need the machine.
   std::vector<std::string> args = {"--listen", "127.0.0.1", "--port", std::to_string(port), "--dump",
-                                   dir_ + "/dump.json"};
+                                   dir_ + "/dump.json", "--no-warm-up"};
   args.insert(args.end(), args_.begin(), args_.end());
   pid_ = Spawn(RIVEZD_PROGRAM, args, log);
   if (pid_ < 0) {

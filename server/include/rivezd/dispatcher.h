@@ -5,6 +5,7 @@
 // Server statuses (reply header word 1): 0 success, then the values of Status below. Requests
 // that only carry a status (1001, 1021, 1025, 1038, 1042, 1043) get replies without payload.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <shared_mutex>
@@ -79,6 +80,9 @@ class Dispatcher {
   Dispatcher(MarketAccess market, Accounts& accounts, FeedRegistry& feeds)
       : market_(market), accounts_(accounts), feeds_(feeds) {}
   Reply Handle(const Request& request, SessionContext& session);
+  // Generates the screening's day series of every stock ahead of the first query (minutes of
+  // work for thousands of stocks), a stock at a time under the market's read lock, until `stop`.
+  void WarmUp(const std::atomic<bool>& stop);
   // Gateway (GWY) requests: a 65-byte text header and its payload; returns the whole reply.
   Bytes HandleGateway(const std::vector<uint8_t>& record, const SessionContext& session);
 

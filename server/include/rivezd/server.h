@@ -46,6 +46,7 @@ struct ServerOptions {
   size_t maxBacklog = 64u << 20;   // unsent bytes after which a feed client is dropped
   size_t replyBacklog = 4u << 20;  // unsent reply bytes after which a client's next request waits
   bool burst = false;              // finite speed: each second's packets at once instead of paced
+  bool warmUp = false;             // generate the screening's day series in the background at start
   double rate = 0;                 // > 0: pace the full stream at this many packets per second
   // Non-empty: for each packet of the full stream, an entry of 52 bytes: the CLOCK_MONOTONIC time
   // in nanoseconds it was handed to the sockets (64-bit, big-endian), then the packet as sent
