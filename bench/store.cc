@@ -5,8 +5,9 @@
 // a quote list does: one whole-row read per stock against the same values through the getters.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -194,29 +195,35 @@ void ReadThroughGetters(int h, GetterRow& r) {
 }
 
 // All 5,000 rows, once with ReadStockRow and once through the getters per iteration; the counters
-// give each one's time per row and the ratio of the two.
+// give each one's time per row and the ratio of the two, in this thread's CPU time (so that other
+// work on the machine does not tilt the ratio).
+double ThreadCpuNs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
 void BM_ReadAllRows(benchmark::State& state) {
   Fill();
-  using Clock = std::chrono::steady_clock;
   std::vector<int> handles;
   for (int i = 0; i < kStocks; ++i) handles.push_back(RdmGetStockCtxByIter(i));
   std::vector<quarry::StockRow> rows(kStocks);
   std::vector<GetterRow> viaGetters(kStocks);
-  Clock::duration rowTime{}, getterTime{};
+  double rowTime = 0, getterTime = 0;
   for (auto _ : state) {
-    const auto t0 = Clock::now();
+    const double t0 = ThreadCpuNs();
     for (int i = 0; i < kStocks; ++i) quarry::ReadStockRow(handles[i], rows[i]);
-    const auto t1 = Clock::now();
+    const double t1 = ThreadCpuNs();
     for (int i = 0; i < kStocks; ++i) ReadThroughGetters(handles[i], viaGetters[i]);
-    const auto t2 = Clock::now();
+    const double t2 = ThreadCpuNs();
     benchmark::DoNotOptimize(rows.data());
     benchmark::DoNotOptimize(viaGetters.data());
     rowTime += t1 - t0;
     getterTime += t2 - t1;
   }
   const double n = static_cast<double>(state.iterations()) * kStocks;
-  const double rowNs = std::chrono::duration<double, std::nano>(rowTime).count() / n;
-  const double getterNs = std::chrono::duration<double, std::nano>(getterTime).count() / n;
+  const double rowNs = rowTime / n;
+  const double getterNs = getterTime / n;
   state.counters["row_read_ns"] = rowNs;
   state.counters["getters_ns"] = getterNs;
   state.counters["ratio"] = getterNs / rowNs;
