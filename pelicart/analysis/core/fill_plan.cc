@@ -1,9 +1,9 @@
 #include "analysis/core/fill_plan.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "analysis/core/periods.h"
-#include "history_core/dates.h"
 
 namespace pelicart::analysis {
 
@@ -13,23 +13,21 @@ std::string DateText(const SimpleDate& d) {
   return text;
 }
 
-long DaysBetween(const SimpleDate& a, const SimpleDate& b) {
-  return static_cast<long>(history_core::DaySerial(b.year, b.month, b.day) -
-                           history_core::DaySerial(a.year, a.month, a.day));
+namespace {
+std::chrono::sys_days Days(const SimpleDate& d) {
+  return std::chrono::year_month_day{std::chrono::year{d.year}, std::chrono::month{static_cast<unsigned>(d.month)},
+                                     std::chrono::day{static_cast<unsigned>(d.day)}};
 }
+}  // namespace
+
+long DaysBetween(const SimpleDate& a, const SimpleDate& b) { return static_cast<long>((Days(b) - Days(a)).count()); }
 
 SimpleDate AddDays(const SimpleDate& d, long days) {
-  // Civil date of a day serial (days since 1970-01-01).
-  int64_t z = history_core::DaySerial(d.year, d.month, d.day) + days + 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
+  const std::chrono::year_month_day ymd{Days(d) + std::chrono::days{days}};
   SimpleDate out;
-  out.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  out.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  out.year = static_cast<int>(yoe + era * 400 + (out.month <= 2 ? 1 : 0));
+  out.year = static_cast<int>(ymd.year());
+  out.month = static_cast<int>(static_cast<unsigned>(ymd.month()));
+  out.day = static_cast<int>(static_cast<unsigned>(ymd.day()));
   return out;
 }
 
