@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTableWidget>
 #include <QThreadPool>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <fstream>
 #include <sstream>
@@ -59,6 +60,16 @@ CExchangeSort::CExchangeSort(QWidget* parent) : CUnitView(kExchangeSortKind, par
   layout->addWidget(table_, 1);
   connect(combo_, &QComboBox::activated, this, &CExchangeSort::Query);
   LoadRankings();
+}
+
+void CExchangeSort::showEvent(QShowEvent* event) {
+  CUnitView::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  // Once the view sits in its frame (whose session the query uses), unless a query is under way.
+  QTimer::singleShot(0, this, [this] {
+    if (serial_ == 0 && !entries_.empty()) Query(combo_->currentIndex() < 0 ? 0 : combo_->currentIndex());
+  });
 }
 
 void CExchangeSort::LoadRankings() {

@@ -29,9 +29,12 @@ class CExchangeSort : public CUnitView {
   QComboBox* rankings() const { return combo_; }
   QTableWidget* table() const { return table_; }
   bool busy() const { return busy_; }
+  unsigned queries() const { return serial_; }  // queries sent so far
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
+  // The first time the view shows, it asks for the ranking it names, so it never opens empty.
+  void showEvent(QShowEvent* event) override;
 
  private:
   void SetColumns(int group);
@@ -41,6 +44,7 @@ class CExchangeSort : public CUnitView {
   std::vector<RankingEntry> entries_;
   unsigned serial_ = 0;
   bool busy_ = false;
+  bool shown_ = false;
 };
 
 void RegisterMarketUnits();

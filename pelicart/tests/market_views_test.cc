@@ -50,6 +50,11 @@ TEST(ExchangeSortView, ListQueryAndRows) {
   // A failed query empties the list.
   view.ShowReply(505, 2007, "");
   EXPECT_EQ(view.table()->rowCount(), 0);
+
+  // A view that is only shown asks for the ranking it names by itself.
+  CExchangeSort fresh;
+  fresh.show();
+  EXPECT_TRUE(PumpUntil([&] { return fresh.queries() == 1 && !fresh.busy(); }));
   std::filesystem::remove_all(home);
 }
 TEST(ConditionDialog, RangeCheckQueryAndResult) {
