@@ -8,6 +8,8 @@ PELICART_PACKAGES=(
   libfreexl-dev
   # the GUI program, its font, and what its tests and screenshots run on
   qt6-base-dev fonts-wqy-microhei xvfb xauth xdotool imagemagick
+  # spreadsheet automation: the office and the Python UNO bridge its helper script uses
+  libreoffice-calc-nogui python3-uno
 )
 
 ensure_packages() {
