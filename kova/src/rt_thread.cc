@@ -43,14 +43,18 @@ int CKovaRTThread::Run() {
   for (;;) {
     while (!HasThreadMessage()) {
       if (!Readable()) {
-        // Nothing to read: sleep until a message arrives instead of spinning.
+        // Nothing to read: sleep until a message arrives instead of spinning (with a sheet linked,
+        // at most until its next check).
         platform::ThreadMessage msg;
-        GetThreadMessage(msg);
-        if (msg.message == platform::WM_QUIT) return static_cast<int>(msg.wparam);
-        OnThreadMessage(msg);
+        if (GetThreadMessage(msg, sheet_.Linked() ? kSheetIdleCheckMs : platform::INFINITE)) {
+          if (msg.message == platform::WM_QUIT) return static_cast<int>(msg.wparam);
+          OnThreadMessage(msg);
+        }
+        sheet_.CheckLink();
         continue;
       }
       ReadOne();
+      sheet_.CheckLink();
     }
     if (!DispatchMessages()) return ExitCode();
   }
@@ -73,7 +77,11 @@ void CKovaRTThread::CloseConnection(bool closeFrame) {
 }
 
 void CKovaRTThread::OnThreadMessage(const platform::ThreadMessage& msg) {
-  if (msg.message != kMsgControl) return;  // spreadsheet commands: not handled here
+  if (msg.message == kMsgSpreadsheet) {
+    sheet_.Run(msg.wparam, msg.lparam);
+    return;
+  }
+  if (msg.message != kMsgControl) return;
   switch (msg.wparam) {
     case kUseConnection:
       connection_ = reinterpret_cast<CWendSock*>(msg.lparam);
@@ -105,6 +113,12 @@ void CKovaRTThread::OnThreadMessage(const platform::ThreadMessage& msg) {
 
 int CKovaRTThread::ExitInstance() {
   int code = ExitCode();
+  sheet_.Shutdown();  // an open sheet is closed with the feed
+  // Spreadsheet commands still queued are dropped; their blocks are freed (the sheet is closed,
+  // so running them only frees them; an open is not run at all).
+  platform::ThreadMessage left;
+  while (PeekThreadMessage(left))
+    if (left.message == kMsgSpreadsheet && left.wparam != kSheetOpen) sheet_.Run(left.wparam, left.lparam);
   if (onEnd_) onEnd_(this);
   std::shared_ptr<platform::CEvent> ended = std::move(ended_);
   delete this;

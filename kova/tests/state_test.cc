@@ -1,5 +1,6 @@
 // The state rules of the session API: what each export does before login, before the feed, in
 // the feed and after leaving it.
+#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -187,6 +188,30 @@ TEST_F(StateTest, CleanupEndsTheSocketLayerAlsoAfterLeavingTheFeed) {
   // The start-up count is back to zero: a second clean-up has nothing left to end.
   EXPECT_NE(KovaCleanup(), 0);
   ASSERT_EQ(KovaStartup(), 0);
+}
+
+TEST_F(StateTest, SpreadsheetExportsDoNothingOutsideTheFeed) {
+  static std::atomic<int> opened{0};
+  const char cell[80] = "1";
+  for (int round = 0; round < 2; ++round) {  // before the feed, and after leaving it
+    EXPECT_EQ(kovaOpenSheet([] { ++opened; }), 0);
+    EXPECT_EQ(kovaCloseSheet(), 0);
+    EXPECT_EQ(kovaFillWorkSheet("A1", 1, 1, cell), 0);
+    kovaUpdateSheetRange("A1", platform::VARIANT::Integer(1), KOVA_ALIGN_LEFT);
+    kovaSetSheetRangeTextColor("A1", 0);
+    kovaSetSheetRangeBkColor("A1", 0);
+    kovaAddWorkSheet("x");
+    EXPECT_EQ(kovaIsSheetOpen(), 0);
+    ASSERT_EQ(EnterTcp(), 0);
+    // In the feed, arguments that cannot be right are refused before anything is copied.
+    EXPECT_EQ(kovaFillWorkSheet(nullptr, 1, 1, cell), 0);
+    EXPECT_EQ(kovaFillWorkSheet("A1", 1, 1, nullptr), 0);
+    EXPECT_EQ(kovaFillWorkSheet("A1", 0, 1, cell), 0);
+    EXPECT_EQ(kovaFillWorkSheet("A1", 1, -1, cell), 0);
+    EXPECT_EQ(kovaFillWorkSheet("A1", 1025, 1024, cell), 0) << "more than 1,048,576 cells";
+    ASSERT_EQ(KovaExitTrade(nullptr, 0), 0);
+  }
+  EXPECT_EQ(opened.load(), 0);
 }
 
 }  // namespace

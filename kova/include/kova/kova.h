@@ -31,6 +31,7 @@
 #include "history/handles.h"
 #include "kova/export.h"
 #include "platform/hwnd.h"
+#include "platform/variant.h"
 #include "rivez/records.h"
 #include "rivez/results.h"
 #include "sentra/authenticator.h"
@@ -46,6 +47,14 @@ inline constexpr int KOVA_ERR_IN_TRADE = static_cast<int>(rivez::StateError(2));
 inline constexpr int KOVA_ERR_NOT_IN_TRADE = static_cast<int>(rivez::StateError(3));
 inline constexpr int KOVA_ERR_MISSING = static_cast<int>(rivez::kErrMissing);
 inline constexpr int KOVA_ERR_NO_SESSION = static_cast<int>(rivez::kErrNoSession);
+
+// Horizontal alignment codes of kovaUpdateSheetRange.
+inline constexpr short KOVA_ALIGN_GENERAL = 1;  // numbers right, text left
+inline constexpr short KOVA_ALIGN_LEFT = -4131;
+inline constexpr short KOVA_ALIGN_CENTER = -4108;
+inline constexpr short KOVA_ALIGN_RIGHT = -4152;
+inline constexpr short KOVA_ALIGN_JUSTIFY = -4130;
+inline constexpr short KOVA_ALIGN_FILL = 5;  // the text repeated across the cell
 
 extern "C" {
 // ---- lifecycle ----
@@ -162,4 +171,40 @@ KOVA_EXPORT int kovaRequestGWYData(const char* host, int port, int timeout, cons
 KOVA_EXPORT int KovaHttpSendRequest(const char* host, int port, int timeout, const char* verb, int secure,
                                     const char* object, const char* headers, const void* optional,
                                     unsigned long optionalLength, const char** data, unsigned long* dataLength);
+
+// ---- spreadsheet automation ----
+// A LibreOffice spreadsheet driven from the feed's reader thread: each export posts its command
+// (message 3025) to the reader thread, or runs it at once when called on that thread. Commands
+// run between two reads of the feed, in the order posted. Without a reader thread (the feed not
+// entered) nothing happens. Failures inside the office end a command silently. Ranges are texts
+// such as "A1" or "B2:D9"; texts are UTF-8; colours are 0x00BBGGRR (red in the low byte).
+// Each pass of the reader loop checks the link: once the user has quit the office or closed the
+// document, the sheet counts as closed (at once when the office ended, else within a second).
+// The office runs visibly when a display exists (DISPLAY or WAYLAND_DISPLAY), else headless; it
+// needs python3-uno and LibreOffice Calc (see platform/dispatch.h).
+
+// Starts the office with a new spreadsheet document and calls opened (on the reader thread) once
+// it is there. Returns 1 when the command was posted or run; 0 without a reader thread or when a
+// sheet is open already.
+KOVA_EXPORT int kovaOpenSheet(KOVADONEFN opened);
+// Marks the document unmodified (no save prompt) and quits the office. 1 posted or run, 0 without
+// a reader thread.
+KOVA_EXPORT int kovaCloseSheet();
+// Sets every cell of the range to value (empty, integer, double or text; text stays text, never a
+// formula) and the range's alignment to a KOVA_ALIGN_ code (another code leaves it as it is).
+KOVA_EXPORT void kovaUpdateSheetRange(const char* range, platform::VARIANT value, short alignment);
+KOVA_EXPORT void kovaSetSheetRangeTextColor(const char* range, int colour);
+KOVA_EXPORT void kovaSetSheetRangeBkColor(const char* range, int colour);
+// Adds a sheet of that name after the last one and makes it the current sheet; a name the office
+// refuses (empty, already taken) leaves the current sheet.
+KOVA_EXPORT void kovaAddWorkSheet(const char* name);
+// Writes rows × columns cells of 80 bytes each (row by row; a cell's text ends at its first NUL)
+// into the range of the current sheet. The cells are copied before the call returns. The range
+// decides what is written: cells it has beyond the array are emptied, cells of the array beyond it
+// are left out. A plain decimal number becomes a number ("000001" stays text). Returns 1 when
+// posted or run; 0 without a reader thread, for a null range or cells, a count below 1 or more than
+// 1,048,576 cells.
+KOVA_EXPORT int kovaFillWorkSheet(const char* range, int rows, int columns, const char* cells);
+// 1 while a sheet is open (the reader thread's flag), else 0.
+KOVA_EXPORT int kovaIsSheetOpen();
 }
