@@ -32,11 +32,14 @@ not quit within a few seconds) and its profile removed. The office also dies wit
 """
 
 import ctypes
+import glob
 import json
 import os
 import pathlib
 import shutil
 import signal
+import socket
+import stat
 import subprocess
 import sys
 import tempfile
@@ -124,6 +127,7 @@ class Office:
         if not self.visible:
             args.append("--headless")
         self.args = args
+        self.ipc_before = set(self._ipc_pipes())
         self._launch()
         self._connect(time.monotonic() + START_SECONDS)
 
@@ -183,6 +187,32 @@ class Office:
         if self.profile:
             shutil.rmtree(self.profile, ignore_errors=True)
             self.profile = None
+            self._remove_stale_pipes()
+
+    # An office that was killed leaves its pipe sockets in /tmp: ours by name, and the
+    # single-instance pipe that appeared while it ran. Only sockets nobody listens on are removed.
+    @staticmethod
+    def _ipc_pipes():
+        return glob.glob("/tmp/OSL_PIPE_%d_SingleOfficeIPC_*" % os.getuid())
+
+    def _remove_stale_pipes(self):
+        paths = ["/tmp/OSL_PIPE_%d_%s" % (os.getuid(), self.pipe)]
+        paths += [p for p in self._ipc_pipes() if p not in self.ipc_before]
+        for path in paths:
+            try:
+                if not stat.S_ISSOCK(os.lstat(path).st_mode):
+                    continue
+                probe = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+                try:
+                    probe.connect(path)
+                    continue  # alive: another office's
+                except ConnectionRefusedError:
+                    pass
+                finally:
+                    probe.close()
+                os.unlink(path)
+            except OSError:
+                pass
 
     def _terminate_quietly(self):
         try:
