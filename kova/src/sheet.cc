@@ -96,7 +96,7 @@ void CSheetLink::Run(uintptr_t code, intptr_t block) {
 
 void CSheetLink::Open(KOVADONEFN opened) {
   if (IsOpen() || app_) return;
-  // Visible when a display exists: the helper decides (the original set Visible and UserControl).
+  // Visible when it can be: the helper decides (the original set Visible and UserControl).
   if (platform::StartAutomationServer(platform::AutomationOptions(), &app_) != S_OK) return;
   open_.store(true);
   lastProbe_ = std::chrono::steady_clock::now();

@@ -3,7 +3,7 @@
 // IsOpen, which any thread may read.
 //
 // The automation objects are those of platform/dispatch.h, called through AutoWrap: the
-// application is the helper's root object (it starts LibreOffice, visible when a display exists),
+// application is the helper's root object (it starts LibreOffice, visibly where it can),
 // the workbook a new spreadsheet document, the current sheet the document's active sheet.
 // The original also kept the workbook collection; a new document comes from the application here,
 // so there are three references.

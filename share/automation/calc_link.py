@@ -6,7 +6,8 @@ per line in both directions and never writes anything else to stdout.
 
 Start-up:
     calc_link.py            starts soffice with a private temporary profile (visible when a
-                            display exists, else headless), listening on a local UNO pipe only
+                            display and a window-system plugin of the office exist, else
+                            headless), listening on a local UNO pipe only
     calc_link.py --attach NAME
                             connects to the office that listens on the UNO pipe NAME; the office
                             is not ours, so it is left running
@@ -117,10 +118,15 @@ class Office:
         return binary if os.access(binary, os.X_OK) else found
 
     def _start(self):
-        self.visible = bool(os.environ.get("DISPLAY") or os.environ.get("WAYLAND_DISPLAY"))
+        binary = self._command()
+        # A window needs a display and one of the office's window-system plugins: the "nogui"
+        # build has none and fails on its first document without --headless.
+        plugins = glob.glob(os.path.join(os.path.dirname(binary), "libvclplug_*"))
+        display = os.environ.get("DISPLAY") or os.environ.get("WAYLAND_DISPLAY")
+        self.visible = bool(display and plugins)
         self.profile = tempfile.mkdtemp(prefix="pelicart-calc-")
         self.pipe = "pelicart-calc-%d-%s" % (os.getpid(), uuid.uuid4().hex[:12])
-        args = [self._command(),
+        args = [binary,
                 "-env:UserInstallation=" + pathlib.Path(self.profile).as_uri(),
                 "--accept=pipe,name=%s;urp;StarOffice.ComponentContext" % self.pipe,
                 "--norestore", "--nologo", "--nodefault", "--nolockcheck", "--nofirststartwizard"]

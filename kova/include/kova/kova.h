@@ -180,7 +180,8 @@ KOVA_EXPORT int KovaHttpSendRequest(const char* host, int port, int timeout, con
 // such as "A1" or "B2:D9"; texts are UTF-8; colours are 0x00BBGGRR (red in the low byte).
 // Each pass of the reader loop checks the link: once the user has quit the office or closed the
 // document, the sheet counts as closed (at once when the office ended, else within a second).
-// The office runs visibly when a display exists (DISPLAY or WAYLAND_DISPLAY), else headless; it
+// The office runs visibly when a display exists (DISPLAY or WAYLAND_DISPLAY) and the installed
+// LibreOffice can show windows (libreoffice-calc, not libreoffice-calc-nogui), else headless; it
 // needs python3-uno and LibreOffice Calc (see platform/dispatch.h).
 
 // Starts the office with a new spreadsheet document and calls opened (on the reader thread) once

@@ -2,7 +2,8 @@
 //
 // The automation server is a helper process (share/automation/calc_link.py, run by Python 3 with
 // the `uno` module) that starts LibreOffice with a private temporary profile, visible when a
-// display exists and headless otherwise, and connects to it over a local UNO pipe. This process
+// display exists and the office has a window-system plugin (the "nogui" build has none), headless
+// otherwise, and connects to it over a local UNO pipe. This process
 // talks to the helper over a socket pair joined to its stdin and stdout, one JSON object per line
 // (automation_json.h); an IDispatch is the id of an object the helper holds.
 //
