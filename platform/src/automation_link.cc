@@ -70,6 +70,7 @@ HRESULT AutomationLink::Start(const AutomationOptions& options, std::shared_ptr<
   }
   auto made = std::make_shared<AutomationLink>();
   made->callSeconds_ = options.callSeconds > 0 ? options.callSeconds : 30;
+  if (options.maxLineBytes > 0) made->maxLine_ = options.maxLineBytes;
   if (HRESULT hr = made->Spawn(command); hr != S_OK) return hr;
   if (HRESULT hr = made->AwaitReady(options.startSeconds > 0 ? options.startSeconds : 120, rootId); hr != S_OK)
     return hr;  // `made` goes here and stops the helper
@@ -115,7 +116,7 @@ HRESULT AutomationLink::AwaitReady(int seconds, int64_t* rootId) {
 }
 
 void AutomationLink::ReadLoop() {
-  automation_json::LineSplitter splitter;
+  automation_json::LineSplitter splitter(maxLine_);
   std::vector<std::string> lines;
   char buffer[65536];
   bool broken = false;
@@ -128,7 +129,7 @@ void AutomationLink::ReadLoop() {
     const bool ok = splitter.Feed(std::string_view(buffer, static_cast<size_t>(n)), lines);
     for (std::string& line : lines) Handle(automation_json::ParseLine(line));
     if (!ok) {
-      std::fprintf(stderr, "automation: the helper wrote a line longer than %zu bytes\n", automation_json::kMaxLine);
+      std::fprintf(stderr, "automation: the helper wrote a line longer than %zu bytes\n", maxLine_);
       broken = true;
       std::lock_guard<std::mutex> lock(m_);
       helperGone_.store(true);

@@ -43,6 +43,7 @@ class AutomationLink : public std::enable_shared_from_this<AutomationLink> {
   int fd_ = -1;
   pid_t pid_ = -1;
   int callSeconds_ = 30;
+  size_t maxLine_ = automation_json::kMaxLine;
   std::thread reader_;
 
   std::mutex sendMutex_;

@@ -62,11 +62,14 @@ TEST(AutomationLinkTest, BrokenLinesAreSkippedAndAnswersMatchTheirCall) {
 }
 
 TEST(AutomationLinkTest, AnOverlongLineEndsTheLink) {
+  // A line of 2 MiB against a limit of 1 MiB; the helper can still write it all and end.
   const std::string script = std::string(kReady) +
-                             "read l; head -c 70000000 /dev/zero | tr '\\0' a; printf '\\n'; "
+                             "read l; head -c 2097152 /dev/zero | tr '\\0' a; printf '\\n'; "
                              "while read l; do :; done";
+  platform::AutomationOptions o = Script(script);
+  o.maxLineBytes = 1 << 20;
   std::shared_ptr<platform::IDispatch> root;
-  ASSERT_EQ(platform::StartAutomationServer(Script(script), &root), S_OK);
+  ASSERT_EQ(platform::StartAutomationServer(o, &root), S_OK);
   EXPECT_EQ(root->Invoke("x", DISPATCH_METHOD, {}, nullptr), RPC_E_DISCONNECTED);
   EXPECT_FALSE(root->ServerAlive());
   EXPECT_EQ(root->Invoke("x", DISPATCH_METHOD, {}, nullptr), RPC_E_DISCONNECTED);

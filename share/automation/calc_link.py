@@ -187,9 +187,7 @@ class Office:
             try:
                 self.proc.wait(timeout=8)
             except subprocess.TimeoutExpired:
-                self._kill_group()
-        if self.proc is not None:
-            self._kill_group()  # helpers the office may have left in its process group
+                self._kill_group()  # the office and whatever it started
         if self.profile:
             shutil.rmtree(self.profile, ignore_errors=True)
             self.profile = None

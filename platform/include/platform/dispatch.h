@@ -15,6 +15,7 @@
 // Results are HRESULT codes: S_OK, or one of the failures below. A call that gets no answer within
 // the call time-out counts as a lost server: that call and every later one fail.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -72,6 +73,8 @@ struct AutomationOptions {
   std::string attachPipe;
   int startSeconds = 120;  // until the helper reports it is ready
   int callSeconds = 30;    // for the answer to one call
+  // The longest line taken from the helper; a longer one ends the link (it cannot be resynchronised).
+  size_t maxLineBytes = size_t{64} << 20;
 };
 
 // Starts the helper (and through it the office) and returns the root object. CO_E_SERVER_EXEC_FAILURE
