@@ -129,6 +129,29 @@ TEST_F(SheetTest, AnOfficeThatEndsClearsTheFlagOnTheNextPass) {
   EXPECT_TRUE(WaitFor([] { return office_->Profiles() == 0; }, 30s)) << "the profile goes with the office";
 }
 
+// The user closes the document window: the office still runs, and the link check's probe finds
+// the sheet gone within a second; the office is then quit.
+TEST_F(SheetTest, ADocumentClosedByHandClearsTheFlag) {
+  ASSERT_EQ(kovaOpenSheet(nullptr), 1);
+  Sync();
+  ASSERT_EQ(kovaIsSheetOpen(), 1);
+  {
+    std::shared_ptr<platform::IDispatch> root;
+    auto doc = Document(&root);
+    ASSERT_TRUE(doc);
+    Get(doc.get(), "close", {VARIANT::Integer(1)}, DISPATCH_METHOD);
+  }
+  EXPECT_EQ(office_->Processes().size(), 1u);
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        Pass();
+        return kovaIsSheetOpen() == 0;
+      },
+      60s));
+  EXPECT_TRUE(WaitFor([] { return office_->Processes().empty(); }, 30s));
+  EXPECT_TRUE(WaitFor([] { return office_->Profiles() == 0; }, 30s));
+}
+
 TEST_F(SheetTest, OpenFillUpdateColourAddSheetAndClose) {
   g_opened = 0;
   ASSERT_EQ(kovaIsSheetOpen(), 0);
