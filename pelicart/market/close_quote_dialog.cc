@@ -75,7 +75,7 @@ CCloseQuoteDialog::CCloseQuoteDialog(CMainFrame* frame, std::string historyDir, 
   progress_ = new QProgressBar(this);
   progress_->setRange(0, 1);
   progress_->setValue(0);
-  progress_->setTextVisible(true);
+  progress_->setTextVisible(false);  // no figure until there is work to measure
   layout->addWidget(progress_);
   buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons_->button(QDialogButtonBox::Ok)->setText(Tr("SYSTEM", "IDOK", "确定"));
@@ -264,6 +264,7 @@ void CCloseQuoteDialog::Convert() {
 }
 
 void CCloseQuoteDialog::OnProgress(qulonglong done, qulonglong total) {
+  progress_->setTextVisible(true);
   progress_->setRange(0, static_cast<int>(std::min<qulonglong>(total, 1u << 30)));
   progress_->setValue(static_cast<int>(std::min<qulonglong>(done, 1u << 30)));
 }
