@@ -12,6 +12,7 @@
 #include <fstream>
 #include <thread>
 
+#include "frame_fixture.h"
 #include "gui_wait.h"
 #include "market/close_quote_dialog.h"
 #include "platform_testing/temp_home.h"
@@ -151,6 +152,27 @@ TEST_F(CloseQuoteDialogTest, CancelDuringTheFetchDoesNotWait) {
   ASSERT_TRUE(PumpUntil([&] { return ended.load(); }));
   QThreadPool::globalInstance()->waitForDone();
   QApplication::processEvents();
+}
+
+TEST_F(CloseQuoteDialogTest, AClosedSessionAsksTheFrameToReconnectAndWaits) {
+  feedlink::NotifyQueue queue;
+  pelicart::testing::ScriptedFrame frame(&queue, false);
+  frame.answers = {QMessageBox::Yes};
+  ScriptedExport dialog(&frame, home / "history");
+  std::atomic<int> fetches{0};
+  dialog.SetFetcher([&](CWendSock*, const std::string&, const std::string&, std::string&) {
+    ++fetches;
+    return 2008;
+  });
+  dialog.Start();
+  ASSERT_TRUE(PumpUntil([&] { return frame.asked.size() == 1; }));
+  // No server answers: the frame keeps trying and the dialog waits for the session, busy.
+  EXPECT_TRUE(frame.keeper().Busy());
+  EXPECT_TRUE(dialog.busy());
+  frame.keeper().Cancel();
+  ASSERT_TRUE(PumpUntil([&] { return !dialog.busy(); }));
+  EXPECT_EQ(fetches.load(), 1);  // no session came back: nothing to fetch on
+  EXPECT_EQ(dialog.told, std::vector<QString>{"下载收盘行情失败！"});
 }
 
 }  // namespace
