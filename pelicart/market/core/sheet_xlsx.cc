@@ -50,6 +50,9 @@ SheetResult WriteXlsx(const std::string& path, const SheetData& data, const RowP
   lxw_format* twoDecimals = workbook_add_format(book);
   format_set_num_format(twoDecimals, "0.00");
   lxw_error error = sheet ? LXW_NO_ERROR : LXW_ERROR_SHEETNAME_LENGTH_EXCEEDED;
+  // Wide enough for a code, a Chinese short name or a price without the user widening them.
+  if (sheet && !data.header.empty())
+    error = worksheet_set_column(sheet, 0, static_cast<lxw_col_t>(data.header.size() - 1), 12, nullptr);
   for (size_t c = 0; sheet && c < data.header.size() && error == LXW_NO_ERROR; ++c)
     error = worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), XmlSafe(data.header[c]).c_str(), bold);
   const size_t total = data.rows.size();
