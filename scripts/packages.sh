@@ -6,6 +6,8 @@ PELICART_PACKAGES=(
   clang libclang-rt-14-dev
   libcurl4-openssl-dev libcpp-httplib-dev libicu-dev libasio-dev libcli11-dev nlohmann-json3-dev libncurses-dev
   libfreexl-dev
+  # the closing-quote export: .xlsx files, and unzip to read them back in its tests
+  libxlsxwriter-dev unzip
   # the GUI program, its font, and what its tests and screenshots run on
   qt6-base-dev fonts-wqy-microhei xvfb xauth xdotool imagemagick
   # spreadsheet automation: the office and the Python UNO bridge its helper script uses

@@ -19,6 +19,20 @@ void ParseDate(const char* text, uint16_t& year, uint8_t& month, uint8_t& day) {
   day = static_cast<uint8_t>(d);
 }
 
+namespace {
+// A field of the close-quote line: the text up to its first NUL, with every control byte (and, in
+// a code, every blank) made a blank or '_', so that it cannot break the line or the tokens.
+std::string LineField(const uint8_t* p, size_t size, bool token) {
+  std::string s(reinterpret_cast<const char*>(p), rivez::TextLength(p, size));
+  for (char& c : s) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) c = token ? '_' : ' ';
+    else if (token && c == ' ') c = '_';
+  }
+  return s;
+}
+}  // namespace
+
 std::string FormatCloseQuotes(const uint8_t* data, size_t length) {
   uint32_t count = 0;
   if (data && length >= 4) count = rivez::Load32(data);
@@ -30,13 +44,15 @@ std::string FormatCloseQuotes(const uint8_t* data, size_t length) {
   out += line;
   for (size_t i = 0; i < n; ++i) {
     const uint8_t* r = data + 4 + i * kCloseQuoteRecordSize;
-    char code[17], name[17];
-    rivez::LoadText(r, 16, code);
-    rivez::LoadText(r + 16, 16, name);
-    int32_t v[8];
-    for (int k = 0; k < 8; ++k) v[k] = static_cast<int32_t>(rivez::Load32(r + 36 + 4 * k));
-    std::snprintf(line, sizeof line, "%s %s %d/%02d/%02d %d %d %d %d %d %d %d %d\r\n", code, name,
-                  rivez::Load16(r + 32), r[34], r[35], v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+    std::string code = LineField(r, 16, true);
+    if (code.empty()) code = "_";
+    const std::string name = LineField(r + 16, 16, false);
+    uint32_t v[8];
+    for (int k = 0; k < 8; ++k) v[k] = rivez::Load32(r + 36 + 4 * k);
+    // The change is the only value that can be negative; prices and the volume are unsigned.
+    std::snprintf(line, sizeof line, "%s %-16s %d/%02d/%02d %u %u %u %u %d %u %u %u\r\n", code.c_str(), name.c_str(),
+                  rivez::Load16(r + 32), r[34], r[35], v[0], v[1], v[2], v[3], static_cast<int32_t>(v[4]), v[5], v[6],
+                  v[7]);
     out += line;
   }
   return out;

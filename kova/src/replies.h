@@ -11,8 +11,12 @@ namespace kova {
 void ParseDate(const char* text, uint16_t& year, uint8_t& month, uint8_t& day);
 
 // Closing quotes (history kind 2): a big-endian u32 count, then 68-byte records: code (16),
-// name (16), u16 year, month, day, eight u32 values. Returns the text file: the number of
-// records present as "%d\r\n", then one line per record.
+// name (16), u16 year, month, day, eight u32 values (open, high, low, close, change, volume,
+// limit-up, limit-down). Returns the text file: the number of records present as "%d\r\n", then
+// one line per record: the code, a blank, the name in a field of exactly 16 bytes (padded with
+// blanks, so a name with blanks keeps them), a blank, the date as YYYY/MM/DD and the eight values
+// separated by blanks (the change signed, the others unsigned), ended by CR LF. Control bytes
+// in the code and name, and blanks in the code, are replaced so the line keeps its shape.
 inline constexpr size_t kCloseQuoteRecordSize = 68;
 std::string FormatCloseQuotes(const uint8_t* data, size_t length);
 

@@ -258,7 +258,7 @@ TEST_F(SessionTest, HistoryBlocksGoToTheFilesAndARefusedBlockFailsTheCall) {
 TEST_F(SessionTest, CloseQuoteFile) {
   std::string reply = Zeros(4);
   Put32(reply, 0, 3);  // says three, holds two
-  for (const auto& s : {Stock{"600000K", "Pudong", 1, 0}, Stock{"000001K", "Pingan", 2, 0}}) {
+  for (const auto& s : {Stock{"600000K", "Pu dong", 1, 0}, Stock{"000001K", "Ping\nan bank 16b", 2, 0}}) {
     std::string r = Zeros(68);
     PutText(r, 0, 16, s.code);
     PutText(r, 16, 16, s.name);
@@ -266,14 +266,20 @@ TEST_F(SessionTest, CloseQuoteFile) {
     r[34] = 3;
     r[35] = 5;
     for (uint32_t k = 0; k < 8; ++k) Put32(r, 36 + 4 * k, s.no * 10 + k);
+    if (s.no == 2) {
+      Put32(r, 36 + 16, static_cast<uint32_t>(-7));
+      Put32(r, 36 + 20, 0xFFFFFFFFu);
+    }
     reply += r;
   }
   server.Answer(rivez::kHistory, 0, reply);
   std::string path = home / "close.txt";
   EXPECT_EQ(KovaGetCloseQuoteFileEx(session, "20240305", path.c_str()), 0);
+  // The name fills a blank-padded 16-byte field (a line end in it becomes a blank); the change
+  // (the fifth value) is signed, the others unsigned.
   EXPECT_EQ(ReadAll(path),
-            "2\r\n600000K Pudong 2024/03/05 10 11 12 13 14 15 16 17\r\n"
-            "000001K Pingan 2024/03/05 20 21 22 23 24 25 26 27\r\n");
+            "2\r\n600000K Pu dong          2024/03/05 10 11 12 13 14 15 16 17\r\n"
+            "000001K Ping an bank 16b 2024/03/05 20 21 22 23 -7 4294967295 26 27\r\n");
   Request h = Last(rivez::kHistory);
   EXPECT_EQ(h.payload[0], 0) << "empty code";
   EXPECT_EQ(rivez::Load16(U8(h.payload) + 16), 2);

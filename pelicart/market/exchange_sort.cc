@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "market/close_quote_dialog.h"
 #include "kova/kova.h"
 #include "market/condition_dialog.h"
 #include "shell/core/config.h"
@@ -174,6 +175,7 @@ void CExchangeSort::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void RegisterMarketUnits() {
+  RegisterCloseQuoteCommand();
   RegisterUnit(kExchangeSortKind, [](QWidget* parent) -> CUnitView* { return new CExchangeSort(parent); });
 }
 }  // namespace pelicart::market

@@ -9,6 +9,7 @@
 //           自定义版面 (20)
 //   2 模板: 保存模板 (1 … 5), 读取模板 (1 … 5), 清除模板
 //   3 窗口: 新建窗口, 层叠, 平铺, 下一窗口
+//   4 数据: 收盘行情导出… (the command "closeQuoteExport" the market views register)
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -25,6 +26,7 @@
 #include "shell/core/template_tree.h"
 #include "shell/core/unit_kinds.h"
 #include "shell/core/user_info.h"
+#include "shell/frame_commands.h"
 #include "shell/empty_unit.h"
 #include "shell/kav_splitter_wnd.h"
 #include "shell/main_frame.h"
@@ -124,6 +126,11 @@ void CMainFrame::BuildMenus() {
   connect(windows->addAction("层叠"), &QAction::triggered, mdiArea(), &QMdiArea::cascadeSubWindows);
   connect(windows->addAction("平铺"), &QAction::triggered, mdiArea(), &QMdiArea::tileSubWindows);
   connect(windows->addAction("下一窗口"), &QAction::triggered, mdiArea(), &QMdiArea::activateNextSubWindow);
+
+  QMenu* data = bar->addMenu("数据");
+  QAction* closeQuotes = data->addAction("收盘行情导出…");
+  closeQuotes->setObjectName("IDM_CLOSE_QUOTE_EXPORT");
+  connect(closeQuotes, &QAction::triggered, this, [this] { RunFrameCommand("closeQuoteExport", this); });
 
   // Each item remembers its built-in text, so a language switch can start from it again.
   std::function<void(QMenu*)> remember = [&](QMenu* menu) {

@@ -236,14 +236,15 @@ TEST(Workspace, MenusFollowTheLanguage) {
     for (QAction* a : frame.menuBar()->actions()) out << a->text();
     return out;
   };
-  EXPECT_EQ(titles(), (QStringList{"系统", "版面", "模板", "窗口"}));
+  EXPECT_EQ(titles(), (QStringList{"系统", "版面", "模板", "窗口", "数据"}));
   ASSERT_TRUE(SetLanguage(Language::English));
   frame.RetranslateMenus();
-  EXPECT_EQ(titles(), (QStringList{"System", "Layout", "Templates", "Window"}));
+  EXPECT_EQ(titles(), (QStringList{"System", "Layout", "Templates", "Window", "Data"}));
+  EXPECT_EQ(frame.menuBar()->actions().last()->menu()->actions().first()->text(), "Export Closing Quotes…");
   EXPECT_EQ(frame.systemMenu()->actions().first()->text(), "Self-Stock Groups…");
   ASSERT_TRUE(SetLanguage(Language::Chinese));
   frame.RetranslateMenus();
-  EXPECT_EQ(titles(), (QStringList{"系统", "版面", "模板", "窗口"}));
+  EXPECT_EQ(titles(), (QStringList{"系统", "版面", "模板", "窗口", "数据"}));
   EXPECT_EQ(frame.systemMenu()->actions().first()->text(), "自选股设置…");
   EXPECT_TRUE(frame.systemMenu()->actions().contains(extra));
   frame.answers = {QMessageBox::Ok, QMessageBox::No};

@@ -348,22 +348,26 @@ void EncodeCloseQuotes(const Market& m, Date date, const SecurityState* only, By
   for (const auto& s : m.securities()) {
     if (only && &s != only) continue;
     if (s.isIndex() && !only) continue;
-    uint32_t v[8];
+    // Open, high, low, close, change, volume, limit-up and limit-down; the prices and the change
+    // in thousandths (the market keeps hundredths), the change as a signed 32-bit value.
+    int32_t open, high, low, close, prev;
+    uint32_t vol;
     if (today) {
       if (s.last == 0) continue;
-      const uint32_t values[8] = {uint32_t(s.open), uint32_t(s.high), uint32_t(s.low), uint32_t(s.last),
-                                  s.vol, s.amountThousands(), uint32_t(s.yst), s.trades()};
-      std::memcpy(v, values, sizeof v);
+      open = s.open, high = s.high, low = s.low, close = s.last, prev = s.yst, vol = s.vol;
     } else if (past && IsTradingDay(date)) {
       const auto bars = DayBars(m, s, date);
       if (bars.empty() || !(bars.front().date == date)) continue;
       const HistoryBar& b = bars.front();
-      const uint32_t values[8] = {uint32_t(b.open), uint32_t(b.high), uint32_t(b.low), uint32_t(b.close),
-                                  uint32_t(b.vol), uint32_t(b.amt), uint32_t(b.prevClose), uint32_t(b.rec)};
-      std::memcpy(v, values, sizeof v);
+      open = b.open, high = b.high, low = b.low, close = b.close, prev = b.prevClose, vol = uint32_t(b.vol);
     } else {
       continue;
     }
+    const auto milli = [](int64_t hundredths) { return static_cast<uint32_t>(static_cast<int32_t>(hundredths * 10)); };
+    const int64_t up = (int64_t{prev} * (100 + s.limitPct) + 50) / 100;
+    const int64_t down = std::max<int64_t>(1, (int64_t{prev} * (100 - s.limitPct) + 50) / 100);
+    const uint32_t v[8] = {milli(open), milli(high), milli(low), milli(close), milli(int64_t{close} - prev),
+                           vol,         milli(up),   milli(down)};
     uint8_t* r = Grow(out, 68);
     rivez::StoreText(r, 16, s.security->code.c_str());
     rivez::StoreText(r + 16, 15, s.security->name.c_str());

@@ -434,7 +434,13 @@ TEST_F(Replies, HistoryBlocksByKind) {
   const uint8_t* rec = closes.payload.data() + 4;
   const SecurityState& first = Stock(Text(rec, 16).c_str());
   EXPECT_EQ(Text(rec + 16, 16), first.security->name);
-  EXPECT_EQ(rivez::Load32(rec + 36 + 12), static_cast<uint32_t>(first.last));
+  // Prices and the change in thousandths; the limits follow from the previous close.
+  const auto value = [&](int k) { return static_cast<int32_t>(rivez::Load32(rec + 36 + 4 * k)); };
+  EXPECT_EQ(value(3), first.last * 10);
+  EXPECT_EQ(value(4), (first.last - first.yst) * 10);
+  EXPECT_EQ(static_cast<uint32_t>(value(5)), first.vol);
+  EXPECT_EQ(value(6), first.up * 10);
+  EXPECT_EQ(value(7), first.dn * 10);
   hp.kind = 99;
   std::strcpy(hp.code, "600000K");
   rivez::EncodeHisQuoteParam(hp, p.data());

@@ -120,7 +120,10 @@ KOVA_EXPORT short KovaGetServerAPVerEx(CWendSock* session, int index);
 // destination by kind (4, 8, 16, 32, 64, 128, 256).
 KOVA_EXPORT int KovaGetHistoryEx(CWendSock* session, const char* code, int kind, int word, const char* startDate,
                                  const char* endDate, const char* destination);
-// Writes the day's closing quotes as text to path (replaced only when complete).
+// Writes the day's closing quotes as text to path (replaced only when complete): the record count
+// on the first line, then per stock "CODE NAME YYYY/MM/DD open high low close change volume
+// limit-up limit-down" with the name in a blank-padded field of exactly 16 bytes (so it may hold
+// blanks), prices and the change in thousandths, lines ended by CR LF.
 KOVA_EXPORT int KovaGetCloseQuoteFileEx(CWendSock* session, const char* date, const char* path);
 KOVA_EXPORT int KovaStockTickerTapeEx(CWendSock* session, const char* code, int kind, int first, int count);
 KOVA_EXPORT int KovaStockMatchDetailEx(CWendSock* session, const char* code, int first);

@@ -48,9 +48,9 @@ std::vector<ForeignDay> ForeignHistory(const Market& m, const SecurityState& s);
 // False for another kind.
 bool EncodeHistory(const Market& m, const SecurityState& s, uint16_t kind, Date from, Date to, Bytes& out);
 // Kind 2: closing quotes of every stock (or of `only`) on a date: a 32-bit count and 68-byte
-// records: code (16), name (16), year (16-bit), month, day, then open, high, low, close, volume,
-// amount (thousands), previous close and number of trades. The market's own date gives the
-// day's values so far.
+// records: code (16), name (16), year (16-bit), month, day, then open, high, low, close, change
+// (signed), volume, limit-up and limit-down price; prices and the change in thousandths. The
+// market's own date gives the day's values so far.
 void EncodeCloseQuotes(const Market& m, Date date, const SecurityState* only, Bytes& out);
 
 }  // namespace rivezd
