@@ -1,5 +1,6 @@
 #include "info/question_box.h"
 
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -24,5 +25,8 @@ CQuestionBox::CQuestionBox(QWidget* parent) : QDialog(parent) {
   });
 }
 
-void CQuestionBox::ShowPage(int page) { tabs_->setCurrentIndex(page); }
+void CQuestionBox::ShowPage(int page) {
+  tabs_->setCurrentIndex(page);
+  if (page == 0) form_->name()->setFocus();
+}
 }  // namespace pelicart::info

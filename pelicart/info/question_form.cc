@@ -46,6 +46,7 @@ CQuestionForm::CQuestionForm(QWidget* parent) : QWidget(parent) {
   mobile_ = new QLineEdit(this);
   title_ = new QLineEdit(this);
   text_ = new QPlainTextEdit(this);
+  text_->setTabChangesFocus(true);  // Tab goes on to the send button, as in the other fields
   count_ = new QLabel(this);
   send_ = new QPushButton(Tr(kSection, "IDC_SEND", "提交问题"), this);
   state_ = new QLabel(this);

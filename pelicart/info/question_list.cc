@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTextDocument>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -23,14 +24,19 @@ QString When(const QuestionItem& q) {
   return d.left(4) + "-" + d.mid(4, 2) + "-" + d.mid(6, 2) + " " + t.left(2) + ":" + t.mid(2, 2) + ":" + t.mid(4, 2);
 }
 
-// The question and its answer as a page; every text escaped, so a reply cannot add markup.
+// The question and its answer as a page. The asker's texts are escaped; the service writes its
+// answers as HTML, shown as such (the browser runs no scripts and loads nothing).
 QString DetailPage(const QuestionDetail& d) {
   const auto para = [](const std::string& text) { return QUtf8(text).toHtmlEscaped().replace("\n", "<br>"); };
+  const auto answer = [&](const std::string& text) {
+    const QString html = QUtf8(text);
+    return Qt::mightBeRichText(html) ? html : para(text);
+  };
   QString page = "<h3>" + para(d.item.title) + "</h3><p>" + When(d.item).toHtmlEscaped() + " " + para(d.item.name) +
                  "</p><h4>" + Tr(kSection, "QUESTION", "问题").toHtmlEscaped() + "</h4><p>" + para(d.question) +
                  "</p><h4>" + Tr(kSection, "ANSWER", "回答").toHtmlEscaped() + "</h4><p>";
   page += d.answer.empty() ? "<i>" + Tr(kSection, "NOANSWER", "尚未回答，请稍后再来查看。").toHtmlEscaped() + "</i>"
-                           : para(d.answer);
+                           : answer(d.answer);
   return page + "</p>";
 }
 }  // namespace

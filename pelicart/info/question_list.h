@@ -1,6 +1,7 @@
 // The asker's questions ("60") of a date range, asked when the list first shows, on Query and
 // after a question was sent; one row each (date and time, answered or open, title). Choosing a
-// row fetches that question with its answer ("62") and shows both. A reply of another record
+// row fetches that question with its answer ("62") and shows both: the question as the asker's
+// text, the answer as the service's HTML. A reply of another record
 // size gives an empty list; a failure shows kovaRequestGWYData.err.
 #pragma once
 #include <QWidget>

@@ -277,9 +277,9 @@ TEST_F(InfoServices, QuestionFormChecksEachFieldBeforeSending) {
 
 TEST_F(InfoServices, QuestionListAndOneQuestionWithItsAnswer) {
   const std::string open = QuestionRecord("Q00000000007", "20260310101500", '0', "大盘走势");
-  const std::string answered = QuestionRecord("Q00000000008", "20260310102000", '1', "600000K 后市如何");
+  const std::string answered = QuestionRecord("Q00000000008", "20260310102000", '1', "<i>600000K</i> 后市如何");
   gateway_.replies["60"] = Reply(open + answered, 299);
-  gateway_.replies["62"] = Reply(answered + FixedField("请问后市如何？", 1024) + FixedField("<b>逢低</b>关注。", 1024), 2347);
+  gateway_.replies["62"] = Reply(answered + FixedField("请问后市如何？", 1024) + FixedField("<p><b>逢低</b>关注。<script>alert(1)</script><img src='http://example.invalid/a.png'></p>", 1024), 2347);
   CQuestionList list;
   list.runner()->SetSender(gateway_.Sender());
   std::vector<QString> told;
@@ -291,16 +291,20 @@ TEST_F(InfoServices, QuestionListAndOneQuestionWithItsAnswer) {
   EXPECT_EQ(list.list()->topLevelItem(1)->text(0), "2026-03-10 10:20:00");
   EXPECT_EQ(list.list()->topLevelItem(1)->text(1), Tr(kQuestionSection, "ANSWERED", ""));
   EXPECT_EQ(list.list()->topLevelItem(0)->text(1), Tr(kQuestionSection, "OPEN", ""));
-  EXPECT_EQ(list.list()->topLevelItem(1)->text(2), "600000K 后市如何");
+  EXPECT_EQ(list.list()->topLevelItem(1)->text(2), "<i>600000K</i> 后市如何");
 
-  // Choosing a row asks for that question by its id; the answer shows as text, not markup.
+  // Choosing a row asks for that question by its id; the answer is the service's HTML, shown
+  // without running its script or loading its image; the question is the asker's text.
   list.list()->setCurrentItem(list.list()->topLevelItem(1));
   ASSERT_TRUE(PumpUntil([&] { return gateway_.Count() == 2 && !list.runner()->busy(); }));
   EXPECT_EQ(gateway_.Requests().at(1).function, "62");
   EXPECT_EQ(gateway_.Requests().at(1).payload, "Q00000000008  ");
   const QString page = list.browser()->toPlainText();
   EXPECT_TRUE(page.contains("请问后市如何？"));
-  EXPECT_TRUE(page.contains("<b>逢低</b>关注。"));
+  EXPECT_TRUE(page.contains("<i>600000K</i> 后市如何"));  // the asker's title as typed
+  EXPECT_TRUE(page.contains("逢低关注。"));
+  EXPECT_FALSE(page.contains("<b>") || page.contains("alert"));
+  EXPECT_FALSE(list.browser()->loadResource(QTextDocument::ImageResource, QUrl("http://example.invalid/a.png")).isValid());
 
   // A detail shorter than its record shows nothing; a list of another record size is empty; a
   // failure shows the service's message.
