@@ -28,6 +28,7 @@
 #include "analysis/history_fill.h"
 #include "analysis/tech_analyze.h"
 #include "info/news_views.h"
+#include "info/services_menu.h"
 #include "market/exchange_sort.h"
 #include "quotes/quote_units.h"
 #include "shell/core/shell_startup_tables.h"
@@ -98,6 +99,7 @@ int PelicartApp::Run() {
   frame_ = std::make_unique<pelicart::CMainFrame>(&queue_);
   frame_->setWindowTitle(caption_);
   connect(frame_.get(), &pelicart::CMainFrame::relogin, this, &PelicartApp::OnRelogin);
+  pelicart::info::AddServicesMenu(frame_->menuBar(), frame_.get());
   AddAccountMenu(frame_->menuBar(), frame_.get());
   front_ = frame_.get();
   // Without a window manager (a bare X server) maximising does nothing: start at the screen's size.

@@ -74,6 +74,9 @@ TEST(InfoRequests, QuestionFormChecks) {
       {[](QuestionForm& f) { f.phone.clear(); }, "IDC_EDIT_PHONE"},
       {[](QuestionForm& f) { f.mobile.clear(); }, "IDC_EDIT_MOBILE"},
       {[](QuestionForm& f) { f.title.clear(); }, "IDC_EDIT_TITLE"},
+      // Fields longer than their slots would lose their end on the way.
+      {[](QuestionForm& f) { f.name = "王小明先生和太太"; }, "IDC_EDIT_NAME"},
+      {[](QuestionForm& f) { f.mobile = "13900001111222233"; }, "IDC_EDIT_MOBILE"},
       {[](QuestionForm& f) { f.text.clear(); }, "IDC_EDIT_CONTENT"},
       {[](QuestionForm& f) { f.text = std::string(1025, 'x'); }, "IDC_EDIT_CONTENT"},
       // 1024 characters that need more than the 1024-byte slot would be cut: refused.

@@ -59,12 +59,14 @@ GwyRequest QuestionRequest(std::string_view questionId) {
 
 std::string CheckQuestionForm(const QuestionForm& form) {
   const auto blank = [](std::string_view s) { return s.find_first_not_of(" \t\r\n") == std::string_view::npos; };
-  if (blank(form.name)) return "IDC_EDIT_NAME";
+  // A field longer than its slot would be cut on the way: refused like an empty one.
+  const auto unfit = [&](std::string_view s, size_t slot) { return blank(s) || s.size() > slot; };
+  if (unfit(form.name, 16)) return "IDC_EDIT_NAME";
   for (int i = 0; i < 3; ++i)
     if (form.choice[i] == ' ' || form.choice[i] == '\0') return "IDC_CHOICE" + std::to_string(i + 1);
-  if (blank(form.phone)) return "IDC_EDIT_PHONE";
-  if (blank(form.mobile)) return "IDC_EDIT_MOBILE";
-  if (blank(form.title)) return "IDC_EDIT_TITLE";
+  if (unfit(form.phone, 20)) return "IDC_EDIT_PHONE";
+  if (unfit(form.mobile, 16)) return "IDC_EDIT_MOBILE";
+  if (unfit(form.title, 256)) return "IDC_EDIT_TITLE";
   const size_t length = Utf8Length(form.text);
   // The text slot holds 1024 bytes: a text of at most 1024 characters that needs more bytes would
   // be cut, so it is refused as well.

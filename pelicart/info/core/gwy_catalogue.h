@@ -47,8 +47,9 @@ GwyRequest TechSelRequest(std::string_view scheme);
 GwyRequest QuestionListRequest(const Ymd& from, const Ymd& to);
 GwyRequest QuestionRequest(std::string_view questionId);
 
-// The online question form. Every field must be filled and the text be 1..1024 characters; the
-// first failing field names the control whose ".err" text the form shows.
+// The online question form. Every field must be filled and fit its slot (name 16, phone 20,
+// mobile 16, title 256 bytes of UTF-8) and the text be 1..1024 characters that fit 1024 bytes;
+// the first failing field names the control whose ".err" text the form shows.
 struct QuestionForm {
   std::string name, phone, mobile, title, text;
   char choice[3] = {' ', ' ', ' '};
