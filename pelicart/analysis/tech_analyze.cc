@@ -126,21 +126,16 @@ void CTechAnalyze::StartNewsUpdate() {
   QThreadPool::globalInstance()->start([self, code, dir, trade, tradingDay] {
     info::HistoryNewsTable table(code, dir);
     const int status = info::UpdateHistoryTitles(table, trade, tradingDay, info::QueryGatewayNews);
-    std::string error;
-    if (status != 0) {
-      char text[512] = {};
-      KovaGetErrMessage(text, sizeof text);
-      error = text[0] ? std::string(text) : std::to_string(status);
-    }
+    const std::string error = status == 0 ? std::string() : info::HistoryNewsError(status);
     // Back on the GUI thread through the application object; the chart is checked there.
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [self, code, status, error] {
+        [self, code, error] {
           if (!self) return;
           ++self->newsDone_;
           if (self->model_.Code() != code) return;
           self->ReadNewsDays();
-          self->newsNotice_ = status == 0 ? QString() : QStringLiteral("DownLoad News -") + QString::fromUtf8(error.c_str());
+          self->newsNotice_ = QString::fromStdString(error);
           self->update();
           emit self->changed();
         },

@@ -13,7 +13,6 @@
 #include "analysis/core/history_context.h"
 #include "info/core/history_news.h"
 #include "info/news_views.h"
-#include "kova/kova.h"
 #include "platform/home.h"
 #include "quarry/quote_store.h"
 #include "shell/core/language.h"
@@ -101,19 +100,13 @@ void CHisNewsContent::ShowStock(const QString& code) {
       [stock, dir, trade, tradingDay] {
         HistoryNewsTable table(stock, dir);
         const int status = UpdateHistoryTitles(table, trade, tradingDay, QueryGatewayNews);
-        std::string error;
-        if (status != 0) {
-          char text[512] = {};
-          KovaGetErrMessage(text, sizeof text);
-          error = text[0] ? std::string(text) : std::to_string(status);
-        }
-        return error;
+        return status == 0 ? std::string() : HistoryNewsError(status);
       },
       [this, serial](std::string error) {
         if (serial != stockSerial_) return;  // another stock was chosen meanwhile
         updating_ = false;
         ++updatesDone_;
-        if (!error.empty()) error_ = QStringLiteral("DownLoad News -") + Q(error);
+        error_ = Q(error);
         table_->Reload();
         Fill();
         ShowState();

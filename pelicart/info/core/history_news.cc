@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "history/history.h"
+#include "kova/kova.h"
+#include "shell/core/language.h"
 #include "utf8_text.h"
 
 namespace pelicart::info {
@@ -120,6 +122,18 @@ int UpdateHistoryTitles(HistoryNewsTable& table, const Ymd& tradeDate, bool trad
   const int status = query(NewsTitleRequest("HISNEWSTITLE", range->from, range->to, table.code()), table.dir());
   table.Reload();
   return status;
+}
+
+std::string HistoryNewsError(int status) {
+  std::string why;
+  if (status == -1) {
+    why = LangText("IDV_HISNEWS", "NOSITE", "未设置资讯网关");
+  } else {
+    char text[512] = {};
+    KovaGetErrMessage(text, sizeof text);
+    why = text[0] ? ValidUtf8(text) : std::to_string(status);
+  }
+  return "DownLoad News -" + why;
 }
 
 std::string HistoryNewsBody(HistoryNewsTable& table, int row, const NewsQuery& query, std::string_view errorText,

@@ -64,6 +64,9 @@ int RowForDay(const HistoryNewsTable& table, int yyyymmdd);
 // tells which).
 int UpdateHistoryTitles(HistoryNewsTable& table, const Ymd& tradeDate, bool tradingDay, const NewsQuery& query,
                         bool* asked = nullptr);
+// What a failed title update shows: "DownLoad News -" and the session API's message for the
+// status (its last error text on this thread), or that no gateway site is configured (-1).
+std::string HistoryNewsError(int status);
 // The body of `row`: from the table, else fetched by key and read again; the error page with
 // `errorText` when that fails or leaves it empty.
 std::string HistoryNewsBody(HistoryNewsTable& table, int row, const NewsQuery& query, std::string_view errorText,
