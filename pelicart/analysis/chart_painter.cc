@@ -64,6 +64,24 @@ void DrawCandles(QPainter& p, const ChartModel& m, const ChartGeometry& g, const
   }
 }
 
+void DrawNewsMarks(QPainter& p, const ChartModel& m, const ChartGeometry& g, const std::vector<NewsMark>& marks,
+                   bool mono) {
+  const auto first = std::lower_bound(marks.begin(), marks.end(), g.first,
+                                      [](const NewsMark& mark, size_t bar) { return mark.bar < bar; });
+  p.setPen(QPen(mono ? QColor(Qt::black) : QColor(0x80, 0x60, 0), 1));
+  p.setBrush(Colour(kNewsMark, mono));
+  for (auto it = first; it != marks.end() && it->bar < g.first + g.shown; ++it) {
+    const QRectF r = NewsMarkRect(m, g, it->bar);
+    if (r.isEmpty()) continue;
+    // A small page: a square with a folded corner.
+    QPolygonF page;
+    page << r.topLeft() << QPointF(r.right() - 2, r.top()) << QPointF(r.right(), r.top() + 2) << r.bottomRight()
+         << r.bottomLeft();
+    p.drawPolygon(page);
+  }
+  p.setBrush(Qt::NoBrush);
+}
+
 // count 0: as many labels as the height holds (2 to 8).
 void DrawScaleLabels(QPainter& p, const ValueScale& s, int64_t lo, int64_t hi, int height, int decimals, int digits,
                      int x, int width, bool mono, int count = 0) {
@@ -286,6 +304,16 @@ int PlotWidth(const QSize& size) {
   return std::max(1, size.width() - 2 * kChartMargin - left - right);
 }
 
+QRectF NewsMarkRect(const ChartModel& m, const ChartGeometry& g, size_t bar) {
+  if (bar < g.first || bar >= g.first + g.shown || bar >= m.Count()) return {};
+  constexpr double kSize = 7;
+  int32_t o, h, l, c;
+  m.Prices(bar, o, h, l, c);
+  double top = g.price.Y(l) + 3;
+  if (top + kSize > g.pane.bottom) top = g.price.Y(h) - 3 - kSize;
+  return QRectF(std::floor(g.Centre(bar) - kSize / 2), std::floor(top), kSize, kSize);
+}
+
 ChartFrame LayoutChart(const ChartModel& m, const QRect& area) {
   ChartFrame f;
   f.area = area;
@@ -385,10 +413,18 @@ void PaintChart(QPainter& p, const ChartModel& m, const ChartFrame& f, const Pai
           DrawPolyline(p, g, s, line, g.first, g.shown, Colour(line.color, mono));
       }
     }
+    DrawNewsMarks(p, m, g, info.newsMarks, mono);
     p.restore();
     DrawScaleLabels(p, g.price, g.price.lo + (g.price.hi - g.price.lo == 2 ? 1 : 0),
                     g.price.hi - (g.price.hi - g.price.lo == 2 ? 1 : 0), static_cast<int>(g.pane.bottom - g.pane.top),
                     info.decimals, 2, f.area.left() + kChartMargin, f.leftLabels, mono);
+  }
+
+  // A notice (a failed news download) at the right of the title line, after the average labels.
+  if (!info.notice.isEmpty()) {
+    const QString notice = fm.elidedText(info.notice, Qt::ElideRight, std::max(0, f.plotRight - x - 4));
+    p.setPen(Colour(0xFF8080, mono));
+    p.drawText(QPoint(f.plotRight - 2 - fm.horizontalAdvance(notice), baseline), notice);
   }
 
   // Indicator panes.

@@ -13,6 +13,7 @@
 
 #include "analysis/core/chart_geometry.h"
 #include "analysis/core/chart_model.h"
+#include "analysis/core/news_marks.h"
 
 class QPainter;
 
@@ -39,6 +40,8 @@ struct PaintInfo {
   QStringList boxCaptions;  // date, open, high, low, close, volume, amount
   QString amountUnit;       // unit text of the amount (ten thousand)
   int selectedPane = -1;
+  std::vector<NewsMark> newsMarks;  // bars with stored news (all bars; the shown ones are drawn)
+  QString notice;                   // a short message at the right of the title line
 };
 
 inline constexpr int kChartMargin = 4;
@@ -50,6 +53,10 @@ int PlotWidth(const QSize& size);
 // The layout of the chart for the model's visible range.
 ChartFrame LayoutChart(const ChartModel& m, const QRect& area);
 void PaintChart(QPainter& p, const ChartModel& m, const ChartFrame& f, const PaintInfo& info);
+// Where the news mark of a shown bar sits: just below its low, or above its high when the low is
+// near the pane's bottom. Empty for a bar not shown.
+QRectF NewsMarkRect(const ChartModel& m, const ChartGeometry& g, size_t bar);
+inline constexpr uint32_t kNewsMark = 0xFFFF00;
 
 // Colours of the chart.
 QColor Rgb(uint32_t rgb);

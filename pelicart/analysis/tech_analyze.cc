@@ -1,11 +1,15 @@
 #include "analysis/tech_analyze.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QThreadPool>
+#include <QTimer>
 #include <QToolBar>
 #include <QWheelEvent>
 #include <cmath>
@@ -18,7 +22,12 @@
 #include "platform/home.h"
 #include "platform/registry.h"
 #include "feedlink/notify_queue.h"
+#include "info/core/history_news.h"
+#include "kova/kova.h"
 #include "quarry/quote_store.h"
+#include "shell/child_frame.h"
+#include "shell/core/unit_kinds.h"
+#include "shell/main_frame.h"
 #include "shell/tr.h"
 #include "shell/unit_factory.h"
 #include "zel/notify.h"
@@ -78,6 +87,8 @@ PaintInfo CTechAnalyze::Info(bool monochrome) const {
                    << Tr("IDV_HISTORY", "PRICE", "收盘") << Tr("IDV_HISTORY", "VOLUME", "成交量")
                    << Tr("IDV_HISTORY", "AMOUNT", "金额");
   info.amountUnit = Tr("KAV_UNIT", "TENTHOUSAND", "万");
+  info.newsMarks = Marks();
+  info.notice = newsNotice_;
   return info;
 }
 
@@ -93,6 +104,61 @@ void CTechAnalyze::ShowStock(const QString& code) {
   ResetView();
   update();
   StartFill();
+  StartNewsUpdate();
+}
+
+std::vector<NewsMark> CTechAnalyze::Marks() const { return NewsMarks(model_.Bars(), model_.Period(), newsDays_); }
+
+void CTechAnalyze::ReadNewsDays() {
+  newsDays_.clear();
+  if (!model_.Code().empty()) newsDays_ = info::NewsDays(info::HistoryNewsTable(model_.Code(), Context().dir));
+}
+
+void CTechAnalyze::StartNewsUpdate() {
+  newsNotice_.clear();
+  ReadNewsDays();
+  if (model_.Code().empty()) return;
+  const std::string code = model_.Code(), dir = Context().dir;
+  const SimpleDate t = TradeDate();
+  const info::Ymd trade{t.year, t.month, t.day};
+  const bool tradingDay = RdmIsTradeDay() != 0;
+  QPointer<CTechAnalyze> self(this);
+  QThreadPool::globalInstance()->start([self, code, dir, trade, tradingDay] {
+    info::HistoryNewsTable table(code, dir);
+    const int status = info::UpdateHistoryTitles(table, trade, tradingDay, info::QueryGatewayNews);
+    const std::string error = status == 0 ? std::string() : info::HistoryNewsError(status);
+    // Back on the GUI thread through the application object; the chart is checked there.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [self, code, error] {
+          if (!self) return;
+          ++self->newsDone_;
+          if (self->model_.Code() != code) return;
+          self->ReadNewsDays();
+          self->newsNotice_ = QString::fromStdString(error);
+          self->update();
+          emit self->changed();
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void CTechAnalyze::OpenHistoryNews(int day) {
+  const QString code = currentStock();
+  auto* frame = qobject_cast<CMainFrame*>(window());
+  if (!frame || code.isEmpty()) return;
+  if (day == 0 && model_.crossLine && model_.Count() > 0) {
+    const auto& b = model_.Bars()[model_.range.Cursor()];
+    day = b.year * 10000 + b.month * 100 + b.day;
+  }
+  // The frame may replace this chart's child: it acts once the current event has returned.
+  QPointer<CMainFrame> target(frame);
+  QTimer::singleShot(0, frame, [target, code, day] {
+    if (!target) return;
+    target->OpenUnit(kUnitHisNewsContent, code);
+    if (day != 0)
+      if (CChildFrame* child = target->activeChild()) child->BroadcastViewCommand(kViewNewsDay, day);
+  });
 }
 
 void CTechAnalyze::StartFill() {
@@ -387,6 +453,23 @@ void CTechAnalyze::mouseReleaseEvent(QMouseEvent* event) {
     const QPointF from = *press_;
     press_.reset();
     if (tool_ != Tool::GannUp && tool_ != Tool::GannDown) PlaceObject(from, event->position());
+  }
+}
+
+void CTechAnalyze::mouseDoubleClickEvent(QMouseEvent* event) {
+  const QPointF pos = event->position();
+  if (event->button() != Qt::LeftButton || tool_ != Tool::None || PaneAt(static_cast<int>(pos.y())) != 0) {
+    CUnitView::mouseDoubleClickEvent(event);
+    return;
+  }
+  for (const NewsMark& mark : Marks()) {
+    if (mark.bar < frame_.geo.first) continue;
+    if (mark.bar >= frame_.geo.first + frame_.geo.shown) break;
+    // A little slack around the small mark.
+    if (NewsMarkRect(model_, frame_.geo, mark.bar).adjusted(-2, -2, 2, 2).contains(pos)) {
+      OpenHistoryNews(mark.day);
+      return;
+    }
   }
 }
 

@@ -13,6 +13,11 @@
 // keypad * next period, keypad . next pane layout, Home stock list, F7 pane layout menu,
 // Left/Right move the cursor (cross line) or scroll. Mouse: wheel zooms around the pointer, a drag
 // scrolls, the cross line follows the pointer; with a drawing tool active, clicks place the object.
+// F3, F4, F8, F12, Space, Insert and Delete are left unbound.
+//
+// History news: showing a stock brings its news titles up to date on a worker (from the last
+// stored item, or a year back); bars whose days have stored news carry a mark, and a double click
+// on a mark opens the history news view on that day.
 #pragma once
 #include <QStringList>
 #include <memory>
@@ -71,6 +76,12 @@ class CTechAnalyze : public CUnitView {
   void SaveDrawings() const { model_.SaveDrawings(); }
   // Number of fills that finished since the chart was made (tests wait on it).
   int FillsDone() const { return fillsDone_; }
+  // The bars with a history news mark, and the news title updates finished (tests wait on it).
+  std::vector<NewsMark> Marks() const;
+  int NewsUpdatesDone() const { return newsDone_; }
+  // Opens the history news view (37000) of the chart's stock through the main frame, on `day`
+  // (yyyymmdd; 0: the cursor's bar with the cross line on, else the latest news).
+  void OpenHistoryNews(int day = 0);
 
   // CUnitView
   void OnNotify(const feedlink::Note& note) override;
@@ -89,6 +100,7 @@ class CTechAnalyze : public CUnitView {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -100,6 +112,9 @@ class CTechAnalyze : public CUnitView {
   bool TakeToday();
   void LoadCurrent(bool keepView);
   void StartFill();
+  // Brings the stock's news titles up to date on a worker; the marks follow when it lands.
+  void StartNewsUpdate();
+  void ReadNewsDays();
   void StepStock(int delta);
   void ChooseStock();
   void ChooseLayoutMenu(const QPoint& at);
@@ -126,6 +141,9 @@ class CTechAnalyze : public CUnitView {
   bool dirty_ = false;
   int handle_ = -1;
   int fillsDone_ = 0;
+  std::vector<int> newsDays_;  // yyyymmdd with stored news, ascending
+  int newsDone_ = 0;
+  QString newsNotice_;
   int decimals_ = 2;
   QString name_;
 };

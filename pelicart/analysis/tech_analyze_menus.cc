@@ -69,6 +69,7 @@ void CTechAnalyze::BuildToolBar() {
   add("IDR_NEXT", "下一只", "下一只股票", [this] { StepStock(1); });
   add("IDR_CROSSLINE", "十字线", "十字线 (F2)", [this] { ToggleCrossLine(); });
   add("IDR_REVSEREX", "复权", "复权 (End)", [this] { ToggleRevEx(); });
+  add("IDR_HISNEWS", "新闻", "个股历史新闻", [this] { OpenHistoryNews(); });
   add("IDR_SETTING", "设置", "指标参数设置", [this] { OpenSettings(); });
   toolBar_->setGeometry(0, 0, width(), toolBar_->sizeHint().height());
 }
@@ -144,7 +145,12 @@ void CTechAnalyze::AddOpenViewItems(QMenu* menu) {
   // No view shows a past day's quotes or minute path yet: those two items stay disabled.
   unitItem("IDM_HISQUO", "历史行情", 0);
   unitItem("IDM_HISPATH1", "历史回忆", 0);
-  unitItem("IDM_SHOW_NEWS", "个股新闻", kUnitNewsTitle);
+  {
+    QAction* a = menu->addAction(Tr("IDV_HISTORY", "IDM_SHOW_NEWS", "个股新闻"));
+    a->setObjectName(QStringLiteral("IDM_SHOW_NEWS"));
+    a->setEnabled(usable && IsUnitRegistered(kUnitHisNewsContent));
+    connect(a, &QAction::triggered, this, [this] { OpenHistoryNews(); });
+  }
   layoutItem("IDM_STOCKIMAGE", "个股走势", kLayoutStockImage);
   layoutItem("IDM_PLATEIMAGE", "大盘走势", kLayoutMarketTrend);
   layoutItem("ID_DOWNVIEW", "个股资料", kLayoutF10);

@@ -15,6 +15,7 @@
 
 #include "feedlink/notify_queue.h"
 #include "info/core/news.h"
+#include "info/his_news_view.h"
 #include "quarry/quote_store.h"
 #include "shell/core/config.h"
 #include "shell/core/language.h"
@@ -235,5 +236,6 @@ void CNewsContent::Shown(unsigned serial, bool written, const QString& path) {
 void RegisterInfoUnits() {
   RegisterUnit(kNewsTitleKind, [](QWidget* parent) -> CUnitView* { return new CNewsTitle(parent); });
   RegisterUnit(kNewsContentKind, [](QWidget* parent) -> CUnitView* { return new CNewsContent(parent); });
+  RegisterHisNewsUnit();
 }
 }  // namespace pelicart::info

@@ -32,6 +32,7 @@ enum ViewCommandCode : int {
   kViewRunCommand = 9,      // arg: the command to run on the view
   kViewLargeVolume = 11,    // large-volume threshold changed
   kViewRowsPerPage = 12,    // rows per page changed
+  kViewNewsDay = 13,        // arg: a day yyyymmdd (int) whose news the history news view shows
 };
 
 class CUnitView : public QWidget {

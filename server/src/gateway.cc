@@ -9,8 +9,9 @@
 //   0/32  function rights: the function codes this account may use, ';'-separated
 //   G/30  article titles between two dates, 354-byte records (date, time, code, title 80); two a day
 //   G/32  an article's text (a UTF-8 HTML page) by date and code
-//   G/10  today's news item by key; G/13 a stock's news item by key (and date)
-//   G/12  a stock's news between two dates: today's items and those of the past year, chunked
+//   G/10  today's news item by key; G/13 a stock's news item by key (and date), with its body
+//   G/12  a stock's news titles between two dates (today's items and those of the past year,
+//         chunked): each block names the stock, date, time and headline, without the body
 //   G/56  a stock selection by scheme: a time stamp (19 characters) and ';'-separated codes
 //   G/64  files a question (rivez/gwy_questions.h); G/60 lists the asker's questions; G/62 one
 //         question with its answer
@@ -100,7 +101,7 @@ std::string NewsText(const std::string& key, const std::string& code, const Date
 // date (less than a year back); keys "H", the stock number (4 digits) and the day of the year (3).
 struct StockNews {
   Date date;
-  std::string key, text;
+  std::string key, title, text;  // the block without and with its body
 };
 std::vector<StockNews> PastNews(const Market& m, const SecurityState& s) {
   std::vector<StockNews> out;
@@ -119,7 +120,8 @@ std::vector<StockNews> PastNews(const Market& m, const SecurityState& s) {
     std::snprintf(key, sizeof key, "H%04u%03d", static_cast<unsigned>(s.no % 10000), std::clamp(dayOfYear, 1, 366));
     const int sec = 8 * 3600 + static_cast<int>((h >> 24) % 3600);
     const std::string head = FillIn(item.headline, &s, d, sec);
-    out.push_back({d, key, NewsText(key, s.security->code, d, sec, head, HtmlPage(head, FillIn(item.body, &s, d, sec)))});
+    out.push_back({d, key, NewsText(key, s.security->code, d, sec, head, ""),
+                   NewsText(key, s.security->code, d, sec, head, HtmlPage(head, FillIn(item.body, &s, d, sec)))});
   }
   return out;
 }
@@ -209,10 +211,10 @@ Bytes Dispatcher::HandleGateway(const std::vector<uint8_t>& r, const SessionCont
     std::vector<std::string> texts;
     if (const SecurityState* s = m.Find(code))
       for (const StockNews& n : PastNews(m, *s))
-        if (inRange(n.date)) texts.push_back(n.text);
+        if (inRange(n.date)) texts.push_back(n.title);
     if (inRange(m.date()))
       for (const NewsItem& item : m.news())
-        if (item.code == code) texts.push_back(item.text);
+        if (item.code == code) texts.push_back(NewsText(item.key, item.code, m.date(), item.sec, item.head, ""));
     if (texts.empty()) return Answer("G12", 0, 0, -1);
     Bytes data;
     for (size_t i = 0; i < texts.size(); ++i) {

@@ -123,9 +123,11 @@ TEST_F(Gateway, AStocksNewsReachesAYearBackAndEachItemOpensByKey) {
     EXPECT_NE(item.find(".600519K.\r\n"), std::string::npos);
     EXPECT_NE(item.find("贵州茅台"), std::string::npos) << "the stock's name is filled in";
     EXPECT_TRUE(ValidUtf8(item));
+    EXPECT_EQ(item.find("<html>"), std::string::npos) << "titles come without the body";
     const Result one = Ask('G', "13", "S" + key + "20240101");
     ASSERT_EQ(one.h.status, 0) << key;
-    EXPECT_EQ(one.data, item);
+    EXPECT_EQ(one.data.substr(0, item.size()), item) << "the same block, now with its body";
+    EXPECT_NE(one.data.find("<html>", item.size()), std::string::npos);
   }
   // Another stock has news of its own; an empty range has none.
   const auto other = Chunks(Ask('G', "12", std::string("20230614") + "20240613" + "0" + "600000K").data);

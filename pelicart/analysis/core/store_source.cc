@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "quarry/quote_store.h"
+#include "quarry/stock_table.h"
 #include "quarry/tape_store.h"
 
 namespace pelicart::analysis {
@@ -61,12 +62,14 @@ int StockDecimals(std::string_view code) {
 }
 
 std::string StockName(std::string_view code) {
-  const int h = Handle(code);
-  if (h == -1) return {};
+  // The quote record's name when it carries one, else the stock table's (stk002.dat).
   char buf[64] = {};
   unsigned long size = sizeof buf;
-  if (!RdmGetStockName(h, buf, &size)) return {};
-  return buf;
+  const int h = Handle(code);
+  if (h != -1 && RdmGetStockName(h, buf, &size) && buf[0]) return buf;
+  char table[64] = {};
+  RdmGetStkTblNameAtID(std::string(code).c_str(), table, sizeof table - 1);
+  return table;
 }
 
 std::vector<TapeTick> StoreTape(std::string_view code) {
