@@ -210,9 +210,10 @@ Bytes Dispatcher::HandleGateway(const std::vector<uint8_t>& r, const SessionCont
     if (const SecurityState* s = m.Find(code))
       for (const StockNews& n : PastNews(m, *s))
         if (inRange(n.date)) texts.push_back(n.text);
+    // A blank stock code asks for the day's real-time titles, all of them.
     if (inRange(m.date()))
       for (const NewsItem& item : m.news())
-        if (item.code == code) texts.push_back(item.text);
+        if (code.empty() || item.code == code) texts.push_back(item.text);
     if (texts.empty()) return Answer("G12", 0, 0, -1);
     Bytes data;
     for (size_t i = 0; i < texts.size(); ++i) {
