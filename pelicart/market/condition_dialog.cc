@@ -17,6 +17,7 @@
 #include "kova/kova.h"
 #include "quarry/quote_store.h"
 #include "shell/core/language.h"
+#include "shell/core/user_info.h"
 #include "shell/main_frame.h"
 #include "shell/tr.h"
 #include "shell/unit_view.h"
@@ -189,16 +190,21 @@ void CConditionDialog::OnReply(int status, const std::string& data) {
   if (codes.size() >= RdmGetSelfStockLimitedCount() && RdmGetSelfStockLimitedCount() > 0)
     Tell(Text("ERRMSG4", "符合条件的股票过多，只显示部分结果。"));
   result_ = codes;
-  SetScreeningResult(std::move(codes));
+  // The intelligent list of the user record; the frame has a quote list show it (0x415), once
+  // this dialog is gone.
+  User().intelligentList = std::move(codes);
+  User().currentStock = FirstScreenStock(result_);
+  if (CMainFrame* frame = FrameOf(parentWidget()))
+    QMetaObject::invokeMethod(frame, &CMainFrame::ShowScreeningResult, Qt::QueuedConnection);
   accept();
 }
 
 std::string CConditionDialog::firstStock() const { return FirstScreenStock(result_); }
 
-void RunConditionDialog(CUnitView* from) {
-  CMainFrame* frame = FrameOf(from);
-  CConditionDialog dialog(frame ? frame->session() : nullptr, from);
-  if (dialog.exec() == QDialog::Accepted && from)
-    emit from->viewCommand(kViewShowStock, QString::fromStdString(dialog.firstStock()));
+void RunConditionDialog(QWidget* parent) {
+  CMainFrame* frame = FrameOf(parent);
+  CConditionDialog dialog(frame ? frame->session() : nullptr, parent);
+  dialog.exec();
 }
+
 }  // namespace pelicart::market

@@ -9,6 +9,7 @@
 //           自定义版面 (20)
 //   2 模板: 保存模板 (1 … 5), 读取模板 (1 … 5), 清除模板
 //   3 窗口: 新建窗口, 层叠, 平铺, 下一窗口
+//   4 选股: 条件选股… (only when the screening registered its dialog)
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -26,6 +27,7 @@
 #include "shell/core/unit_kinds.h"
 #include "shell/core/user_info.h"
 #include "shell/empty_unit.h"
+#include "shell/frame_commands.h"
 #include "shell/kav_splitter_wnd.h"
 #include "shell/main_frame.h"
 #include "shell/main_menu_text.h"
@@ -124,6 +126,13 @@ void CMainFrame::BuildMenus() {
   connect(windows->addAction("层叠"), &QAction::triggered, mdiArea(), &QMdiArea::cascadeSubWindows);
   connect(windows->addAction("平铺"), &QAction::triggered, mdiArea(), &QMdiArea::tileSubWindows);
   connect(windows->addAction("下一窗口"), &QAction::triggered, mdiArea(), &QMdiArea::activateNextSubWindow);
+
+  if (HasFrameCommand(kFrameConditionDialog)) {
+    QMenu* screening = bar->addMenu("选股");
+    QAction* conditions = screening->addAction("条件选股…");
+    conditions->setObjectName("pelicart.conditions");
+    connect(conditions, &QAction::triggered, this, [this] { RunFrameCommand(kFrameConditionDialog, *this); });
+  }
 
   // Each item remembers its built-in text, so a language switch can start from it again.
   std::function<void(QMenu*)> remember = [&](QMenu* menu) {

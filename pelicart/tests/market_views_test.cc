@@ -11,6 +11,7 @@
 #include "gui_wait.h"
 #include "market/condition_dialog.h"
 #include "market/exchange_sort.h"
+#include "shell/core/user_info.h"
 
 namespace pelicart::market {
 namespace {
@@ -82,7 +83,8 @@ TEST(ConditionDialog, RangeCheckQueryAndResult) {
   dialog.OnReply(0, code);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(dialog.firstStock(), "600036K");
-  EXPECT_EQ(ScreeningResult(), (std::vector<std::string>{"600036K"}));
+  EXPECT_EQ(User().intelligentList, (std::vector<std::string>{"600036K"}));
+  EXPECT_EQ(User().currentStock, "600036K");
 }
 }  // namespace
 }  // namespace pelicart::market
