@@ -101,6 +101,10 @@ void CConditionDialog::Choose(int category, int index) {
       index >= static_cast<int>(catalogue_[category].conditions.size()))
     return;
   category_ = category, index_ = index;
+  if (QTreeWidgetItem* top = tree_->topLevelItem(category); top && top->child(index) != tree_->currentItem()) {
+    QSignalBlocker quiet(tree_);  // the tree shows the condition chosen, also when it was not the tree that chose it
+    tree_->setCurrentItem(top->child(index));
+  }
   const ConditionDef& def = catalogue_[category].conditions[index];
   hint_->setText(Q(def.hint));
   for (int i = 0; i < 5; ++i) {

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -60,6 +61,12 @@ TEST(ExchangeSortView, ListQueryAndRows) {
 }
 TEST(ConditionDialog, RangeCheckQueryAndResult) {
   CConditionDialog dialog(nullptr);
+  // The tree shows the condition the dialog opens with, and follows a choice made elsewhere.
+  auto* tree = dialog.findChild<QTreeWidget*>();
+  ASSERT_TRUE(tree && tree->currentItem());
+  EXPECT_EQ(tree->currentItem()->text(0), QString::fromUtf8("强势上涨"));
+  dialog.Choose(1, 3);
+  EXPECT_EQ(tree->currentItem()->text(0), QString::fromUtf8("价格区间"));
   dialog.Choose(0, 0);  // the first condition: days back, and today's change in percent (1..99)
   dialog.field(0)->setText("3");
   dialog.field(1)->setText("0.5");
