@@ -119,7 +119,10 @@ void CConditionDialog::Choose(int category, int index) {
 
 void CConditionDialog::Tell(const QString& text) {
   message_ = text;
-  if (isVisible()) QMessageBox::information(this, windowTitle(), text);
+  if (!isVisible()) return;
+  QMessageBox box(QMessageBox::Information, windowTitle(), text, QMessageBox::Ok, this);
+  box.button(QMessageBox::Ok)->setText(Tr("SYSTEM", "IDOK", "确定"));
+  box.exec();
 }
 
 bool CConditionDialog::Submit() {
