@@ -213,5 +213,4 @@ void RunConditionDialog(QWidget* parent) {
   CConditionDialog dialog(frame ? frame->session() : nullptr, parent);
   dialog.exec();
 }
-
 }  // namespace pelicart::market

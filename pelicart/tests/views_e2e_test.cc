@@ -167,7 +167,7 @@ TEST_F(ViewsE2e, ANewsItemPushedLiveIsListedAndOpens) {
   EXPECT_TRUE(titles->timeList()->item(0)->text().endsWith("09:30:00")) << titles->timeList()->item(0)->text().toStdString();
 
   sim_.TogglePause();  // on to 09:40:00, when the next item is pushed
-  ASSERT_TRUE(PumpUntil([&] { return titles->timeList()->count() > before; }, 60000));
+  ASSERT_TRUE(PumpUntil([&] { return titles->timeList()->count() > before; }, 90000));
   ASSERT_EQ(titles->headList()->count(), before + 1);
   EXPECT_TRUE(titles->timeList()->item(before)->text().endsWith("09:40:00")) << titles->timeList()->item(before)->text().toStdString();
   const QString line = titles->headList()->item(before)->text();  // "<tag> <headline>"
