@@ -15,7 +15,6 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <functional>
-#include <regex>
 #include <set>
 
 #include "feedlink/notify_queue.h"
@@ -34,7 +33,6 @@
 #include "shell/core/config.h"
 #include "shell/core/user_info.h"
 #include "shell/login_box.h"
-#include "support/child.h"
 #include "support/simulator.h"
 
 namespace {
