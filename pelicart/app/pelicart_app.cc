@@ -132,15 +132,7 @@ void PelicartApp::AfterFrameShown() {
 }
 
 void PelicartApp::ShowAnnouncements() {
-  RunInBackground(
-      this, [] { return pelicart::RequestGateway("ANCCONTENT", '0', "73", false, ""); },
-      [this](pelicart::GwyReply reply) {
-        if (frame_) {
-          AnnouncementBox box(caption_, pelicart::ParseAnnouncements(reply.data, reply.recordSize), frame_.get());
-          box.exec();
-        }
-        CheckVersion();
-      });
+  if (frame_) ShowStartupAnnouncements(frame_.get(), caption_, [this] { CheckVersion(); });
 }
 
 void PelicartApp::CheckVersion() {

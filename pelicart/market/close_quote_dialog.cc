@@ -298,7 +298,7 @@ void RunCloseQuoteDialog(CMainFrame* frame) {
 }
 
 void RegisterCloseQuoteCommand() {
-  RegisterFrameCommand("closeQuoteExport", [](CMainFrame* frame) { RunCloseQuoteDialog(frame); });
+  RegisterFrameCommand(kFrameCloseQuoteExport, [](CMainFrame& frame) { RunCloseQuoteDialog(&frame); });
 }
 
 }  // namespace pelicart::market

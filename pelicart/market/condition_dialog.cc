@@ -17,6 +17,7 @@
 #include "kova/kova.h"
 #include "quarry/quote_store.h"
 #include "shell/core/language.h"
+#include "shell/core/user_info.h"
 #include "shell/main_frame.h"
 #include "shell/tr.h"
 #include "shell/unit_view.h"
@@ -100,6 +101,10 @@ void CConditionDialog::Choose(int category, int index) {
       index >= static_cast<int>(catalogue_[category].conditions.size()))
     return;
   category_ = category, index_ = index;
+  if (QTreeWidgetItem* top = tree_->topLevelItem(category); top && top->child(index) != tree_->currentItem()) {
+    QSignalBlocker quiet(tree_);  // the tree shows the condition chosen, also when it was not the tree that chose it
+    tree_->setCurrentItem(top->child(index));
+  }
   const ConditionDef& def = catalogue_[category].conditions[index];
   hint_->setText(Q(def.hint));
   for (int i = 0; i < 5; ++i) {
@@ -114,7 +119,10 @@ void CConditionDialog::Choose(int category, int index) {
 
 void CConditionDialog::Tell(const QString& text) {
   message_ = text;
-  if (isVisible()) QMessageBox::information(this, windowTitle(), text);
+  if (!isVisible()) return;
+  QMessageBox box(QMessageBox::Information, windowTitle(), text, QMessageBox::Ok, this);
+  box.button(QMessageBox::Ok)->setText(Tr("SYSTEM", "IDOK", "确定"));
+  box.exec();
 }
 
 bool CConditionDialog::Submit() {
@@ -189,16 +197,20 @@ void CConditionDialog::OnReply(int status, const std::string& data) {
   if (codes.size() >= RdmGetSelfStockLimitedCount() && RdmGetSelfStockLimitedCount() > 0)
     Tell(Text("ERRMSG4", "符合条件的股票过多，只显示部分结果。"));
   result_ = codes;
-  SetScreeningResult(std::move(codes));
+  // The intelligent list of the user record; the frame has a quote list show it (0x415), once
+  // this dialog is gone.
+  User().intelligentList = std::move(codes);
+  User().currentStock = FirstScreenStock(result_);
+  if (CMainFrame* frame = FrameOf(parentWidget()))
+    QMetaObject::invokeMethod(frame, &CMainFrame::ShowScreeningResult, Qt::QueuedConnection);
   accept();
 }
 
 std::string CConditionDialog::firstStock() const { return FirstScreenStock(result_); }
 
-void RunConditionDialog(CUnitView* from) {
-  CMainFrame* frame = FrameOf(from);
-  CConditionDialog dialog(frame ? frame->session() : nullptr, from);
-  if (dialog.exec() == QDialog::Accepted && from)
-    emit from->viewCommand(kViewShowStock, QString::fromStdString(dialog.firstStock()));
+void RunConditionDialog(QWidget* parent) {
+  CMainFrame* frame = FrameOf(parent);
+  CConditionDialog dialog(frame ? frame->session() : nullptr, parent);
+  dialog.exec();
 }
 }  // namespace pelicart::market

@@ -1,7 +1,7 @@
 // The condition dialog: pick a screening condition from the catalogue, fill its fields, and ask
 // the server (group query kind 5, on a worker) for the stocks that meet it. The range check runs
-// before any request; a result becomes the screening result the quote list shows, its first code
-// the current stock.
+// before any request; a result becomes the user record's intelligent list, its first code the
+// current stock, and the main window (when the dialog belongs to one) has a quote list show it.
 #pragma once
 #include <QDialog>
 #include <string>
@@ -16,10 +16,6 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 class CWendSock;
-namespace pelicart {
-class CUnitView;
-}
-
 namespace pelicart::market {
 class CConditionDialog : public QDialog {
   Q_OBJECT
@@ -58,6 +54,6 @@ class CConditionDialog : public QDialog {
   QString message_;
 };
 
-// Opens the dialog for the frame of `from`; on a result, `from`'s child shows its first stock.
-void RunConditionDialog(pelicart::CUnitView* from);
+// Runs the dialog (modal) over `parent`, querying through the session of its main window.
+void RunConditionDialog(QWidget* parent);
 }  // namespace pelicart::market

@@ -18,6 +18,7 @@
 #include "market/condition_dialog.h"
 #include "shell/core/config.h"
 #include "shell/core/language.h"
+#include "shell/frame_commands.h"
 #include "shell/main_frame.h"
 #include "shell/tr.h"
 #include "shell/unit_factory.h"
@@ -177,5 +178,6 @@ void CExchangeSort::contextMenuEvent(QContextMenuEvent* event) {
 void RegisterMarketUnits() {
   RegisterCloseQuoteCommand();
   RegisterUnit(kExchangeSortKind, [](QWidget* parent) -> CUnitView* { return new CExchangeSort(parent); });
+  RegisterFrameCommand(kFrameConditionDialog, [](CMainFrame& frame) { RunConditionDialog(&frame); });
 }
 }  // namespace pelicart::market

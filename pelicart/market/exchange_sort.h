@@ -47,5 +47,6 @@ class CExchangeSort : public CUnitView {
   bool shown_ = false;
 };
 
+// Registers the rankings unit and the main window's condition-dialog command.
 void RegisterMarketUnits();
 }  // namespace pelicart::market

@@ -84,6 +84,8 @@ std::vector<SourceItem> AllSources(const QWidget* view) {
   for (SourceItem& item : StockTypeItems()) items.push_back(std::move(item));
   std::vector<SourceItem> more;
   if (SmartItems(more)) items.insert(items.end(), more.begin(), more.end());
+  if (!User().intelligentList.empty())
+    items.push_back({SourceKind::kSmart, kCmdScreeningResult, T("SCREENING", "条件选股").toStdString(), ""});
   more.clear();
   if (IndustryItems(more)) items.insert(items.end(), more.begin(), more.end());
   return items;
@@ -459,6 +461,11 @@ bool CStockField::RunSourceCommand(int command) {
       case SourceKind::kIndustry:
       case SourceKind::kSmart:
         sourceLabel_ = title;
+        if (item.command == kCmdScreeningResult) {  // kept by the condition dialog, no query
+          ShowStocks(title, User().intelligentList);
+          selfGroup_.clear();
+          return true;
+        }
         LoadGroupSource(item);
         return true;
     }

@@ -1,5 +1,6 @@
 // CStockField (kind 10000): the quote list. A table of the stocks of one source (a stock type, an
-// industry, a smart group or a self group) with the chosen columns, paged, on black.
+// industry, a smart group, the last screening result or a self group) with the chosen columns,
+// paged, on black. View command 9 with kCmdScreeningResult shows the screening result.
 //   - header click sorts by the column (again: the other direction); Ctrl+click on the header,
 //     or "Columns..." in the context menu, opens the column chooser
 //   - PgUp / PgDn and the buttons page; arrows move the selection (across pages); the selected

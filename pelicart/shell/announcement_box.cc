@@ -6,6 +6,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "background.h"
 #include "tr.h"
 
 AnnouncementBox::AnnouncementBox(const QString& caption, std::vector<pelicart::Announcement> list, QWidget* parent)
@@ -49,4 +50,16 @@ void AnnouncementBox::ShowPage(int page) {
   text_->verticalScrollBar()->setValue(text_->verticalScrollBar()->maximum());
   prev_->setEnabled(page_ > 0);
   next_->setEnabled(page_ < count - 1);
+}
+
+void ShowStartupAnnouncements(QWidget* parent, const QString& caption, std::function<void()> then) {
+  RunInBackground(
+      parent, [] { return pelicart::RequestGateway("ANCCONTENT", '0', "73", false, ""); },
+      [parent, caption, then = std::move(then)](pelicart::GwyReply reply) {
+        {
+          AnnouncementBox box(caption, pelicart::ParseAnnouncements(reply.data, reply.recordSize), parent);
+          box.exec();
+        }
+        if (then) then();
+      });
 }

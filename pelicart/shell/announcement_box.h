@@ -2,6 +2,7 @@
 // PREV/NEXT enabled by position, EXIT closes; "No Announcement" when there is none.
 #pragma once
 #include <QDialog>
+#include <functional>
 #include <vector>
 
 #include "core/gateway.h"
@@ -24,3 +25,7 @@ class AnnouncementBox : public QDialog {
   QPushButton* prev_;
   QPushButton* next_;
 };
+
+// Start-up: asks the gateway for the day's announcements (73, on a worker), shows them in the box
+// over `parent` (modal), then calls `then`. Nothing happens once `parent` is gone.
+void ShowStartupAnnouncements(QWidget* parent, const QString& caption, std::function<void()> then);

@@ -4,19 +4,22 @@
 
 namespace pelicart {
 namespace {
-// GUI thread only, like the menus that run them.
-std::map<std::string, FrameCommand>& Commands() {
-  static std::map<std::string, FrameCommand> commands;
-  return commands;
+std::map<std::string, FrameCommand>& Registry() {
+  static std::map<std::string, FrameCommand> registry;
+  return registry;
 }
 }  // namespace
 
-void RegisterFrameCommand(const std::string& name, FrameCommand command) { Commands()[name] = std::move(command); }
+void RegisterFrameCommand(const std::string& name, FrameCommand handler) { Registry()[name] = std::move(handler); }
 
-bool RunFrameCommand(const std::string& name, CMainFrame* frame) {
-  const auto it = Commands().find(name);
-  if (it == Commands().end() || !it->second) return false;
-  it->second(frame);
+bool HasFrameCommand(const std::string& name) {
+  const auto it = Registry().find(name);
+  return it != Registry().end() && it->second;
+}
+
+bool RunFrameCommand(const std::string& name, CMainFrame& frame) {
+  if (!HasFrameCommand(name)) return false;
+  Registry()[name](frame);
   return true;
 }
 

@@ -9,7 +9,8 @@
 //           自定义版面 (20)
 //   2 模板: 保存模板 (1 … 5), 读取模板 (1 … 5), 清除模板
 //   3 窗口: 新建窗口, 层叠, 平铺, 下一窗口
-//   4 数据: 收盘行情导出… (the command "closeQuoteExport" the market views register)
+//   4 数据: 条件选股…, 收盘行情导出… (commands the market views register; an item whose command
+//           is not registered is disabled)
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -26,8 +27,8 @@
 #include "shell/core/template_tree.h"
 #include "shell/core/unit_kinds.h"
 #include "shell/core/user_info.h"
-#include "shell/frame_commands.h"
 #include "shell/empty_unit.h"
+#include "shell/frame_commands.h"
 #include "shell/kav_splitter_wnd.h"
 #include "shell/main_frame.h"
 #include "shell/main_menu_text.h"
@@ -128,9 +129,14 @@ void CMainFrame::BuildMenus() {
   connect(windows->addAction("下一窗口"), &QAction::triggered, mdiArea(), &QMdiArea::activateNextSubWindow);
 
   QMenu* data = bar->addMenu("数据");
-  QAction* closeQuotes = data->addAction("收盘行情导出…");
-  closeQuotes->setObjectName("IDM_CLOSE_QUOTE_EXPORT");
-  connect(closeQuotes, &QAction::triggered, this, [this] { RunFrameCommand("closeQuoteExport", this); });
+  auto command = [this, data](const char* text, const char* objectName, std::string name) {
+    QAction* item = data->addAction(text);
+    item->setObjectName(objectName);
+    item->setEnabled(HasFrameCommand(name));
+    connect(item, &QAction::triggered, this, [this, name] { RunFrameCommand(name, *this); });
+  };
+  command("条件选股…", "pelicart.conditions", kFrameConditionDialog);
+  command("收盘行情导出…", "IDM_CLOSE_QUOTE_EXPORT", kFrameCloseQuoteExport);
 
   // Each item remembers its built-in text, so a language switch can start from it again.
   std::function<void(QMenu*)> remember = [&](QMenu* menu) {

@@ -268,6 +268,30 @@ void CMainFrame::OpenSelfStockBox() {
     if (CChildFrame* child = activeChild()) child->BroadcastViewCommand(kViewSourceChanged, box.writtenGroup());
 }
 
+void CMainFrame::ShowScreeningResult() {
+  const auto listIn = [](CChildFrame* child) {
+    if (child)
+      for (CUnitView* view : child->Views())
+        if (view->kind() == kUnitStockField) return true;
+    return false;
+  };
+  CChildFrame* target = listIn(activeChild()) ? activeChild() : nullptr;
+  for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+    if (target) break;
+    if (auto* child = qobject_cast<CChildFrame*>(sub->widget()); listIn(child)) {
+      mdi_->setActiveSubWindow(sub);
+      target = child;
+    }
+  }
+  if (!target) {
+    constexpr int kQuoteLayout = 1;
+    if (!ShowLayout(kQuoteLayout) || !listIn(activeChild())) return;
+    target = activeChild();
+  }
+  // The list shows the result and makes its first stock current for the other views.
+  target->BroadcastViewCommand(kViewRunCommand, kCmdScreeningResult);
+}
+
 // ---- notifications ----
 
 void CMainFrame::SetConnected(bool connected, const char* text) {

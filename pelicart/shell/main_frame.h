@@ -48,6 +48,7 @@ enum FrameMessage : unsigned {
   kMsgNotify = 0x402,
   kMsgSessionReport = 0x403,
   kMsgReconnect = 0x404,
+  kMsgScreeningResult = 0x415,
   kMsgConnectionBreak = 0x417,
 };
 
@@ -106,6 +107,9 @@ class CMainFrame : public QMainWindow {
   QMdiArea* mdiArea() const { return mdi_; }
   // Runs the self-stock box.
   void OpenSelfStockBox();
+  // A screening result is in User().intelligentList (message 0x415): a quote list shows it (the
+  // active child's, else another child's, else the quote layout's) and its first stock is current.
+  void ShowScreeningResult();
   // The language switch and other items of the start-up side go into this menu.
   QMenu* systemMenu() const { return systemMenu_; }
   // Relabels the menu bar (after a language switch).

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "gui_wait.h"
 #include "market/condition_dialog.h"
 #include "market/exchange_sort.h"
+#include "shell/core/user_info.h"
 
 namespace pelicart::market {
 namespace {
@@ -59,6 +61,12 @@ TEST(ExchangeSortView, ListQueryAndRows) {
 }
 TEST(ConditionDialog, RangeCheckQueryAndResult) {
   CConditionDialog dialog(nullptr);
+  // The tree shows the condition the dialog opens with, and follows a choice made elsewhere.
+  auto* tree = dialog.findChild<QTreeWidget*>();
+  ASSERT_TRUE(tree && tree->currentItem());
+  EXPECT_EQ(tree->currentItem()->text(0), QString::fromUtf8("强势上涨"));
+  dialog.Choose(1, 3);
+  EXPECT_EQ(tree->currentItem()->text(0), QString::fromUtf8("价格区间"));
   dialog.Choose(0, 0);  // the first condition: days back, and today's change in percent (1..99)
   dialog.field(0)->setText("3");
   dialog.field(1)->setText("0.5");
@@ -82,7 +90,8 @@ TEST(ConditionDialog, RangeCheckQueryAndResult) {
   dialog.OnReply(0, code);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(dialog.firstStock(), "600036K");
-  EXPECT_EQ(ScreeningResult(), (std::vector<std::string>{"600036K"}));
+  EXPECT_EQ(User().intelligentList, (std::vector<std::string>{"600036K"}));
+  EXPECT_EQ(User().currentStock, "600036K");
 }
 }  // namespace
 }  // namespace pelicart::market

@@ -212,9 +212,13 @@ Bytes Dispatcher::HandleGateway(const std::vector<uint8_t>& r, const SessionCont
     if (const SecurityState* s = m.Find(code))
       for (const StockNews& n : PastNews(m, *s))
         if (inRange(n.date)) texts.push_back(n.title);
+    // A stock's titles come without their bodies (G13 gives a body by key); a blank stock code asks
+    // for the day's real-time items, all of them.
     if (inRange(m.date()))
-      for (const NewsItem& item : m.news())
-        if (item.code == code) texts.push_back(NewsText(item.key, item.code, m.date(), item.sec, item.head, ""));
+      for (const NewsItem& item : m.news()) {
+        if (code.empty()) texts.push_back(item.text);
+        else if (item.code == code) texts.push_back(NewsText(item.key, item.code, m.date(), item.sec, item.head, ""));
+      }
     if (texts.empty()) return Answer("G12", 0, 0, -1);
     Bytes data;
     for (size_t i = 0; i < texts.size(); ++i) {

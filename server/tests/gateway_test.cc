@@ -139,6 +139,11 @@ TEST_F(Gateway, AStocksNewsReachesAYearBackAndEachItemOpensByKey) {
   const NewsItem& today = t.market->news().back();
   EXPECT_NE(today.content.find("<html>"), std::string::npos);
   EXPECT_EQ(Ask('G', "10", "S" + today.key).data, today.text);
+  // A blank stock code: every item of the day, as the real-time title list asks for them.
+  const std::string day = std::to_string(Yyyymmdd(t.market->date()));
+  const auto all = Chunks(Ask('G', "12", day + day + "0" + std::string(19, ' ')).data);
+  ASSERT_EQ(all.size(), t.market->news().size());
+  EXPECT_EQ(all.back(), today.text);
 }
 
 TEST_F(Gateway, SelectionsComeFromTheMarket) {

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <mutex>
 
 #include "info/core/utf8_text.h"
 
@@ -113,21 +112,6 @@ std::vector<std::string> DecodeScreenResult(std::string_view data) {
 
 std::string FirstScreenStock(const std::vector<std::string>& codes) {
   return codes.empty() || codes.front().empty() ? "600000K" : codes.front();
-}
-
-namespace {
-std::mutex g_resultMutex;
-std::vector<std::string> g_result;
-}  // namespace
-
-void SetScreeningResult(std::vector<std::string> codes) {
-  std::lock_guard<std::mutex> lock(g_resultMutex);
-  g_result = std::move(codes);
-}
-
-std::vector<std::string> ScreeningResult() {
-  std::lock_guard<std::mutex> lock(g_resultMutex);
-  return g_result;
 }
 
 std::string ScreenStatusKey(int status) {

@@ -53,10 +53,6 @@ std::vector<std::string> DecodeScreenResult(std::string_view data);
 // The stock the quote list shows first: the first code, or "600000K" when there is none.
 std::string FirstScreenStock(const std::vector<std::string>& codes);
 
-// The last screening result, which the quote list shows as its intelligent source. Thread-safe.
-void SetScreeningResult(std::vector<std::string> codes);
-std::vector<std::string> ScreeningResult();
-
 // What a query status means to the dialog: "" for success, else the CONDITION key of its message
 // (ERRMSG3 for 2007, ERRMSG5 for 2012, "ERR_OUTOFMEMORY!!" for 2011 as a literal, ERRMSG1 otherwise).
 std::string ScreenStatusKey(int status);

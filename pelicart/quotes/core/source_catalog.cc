@@ -5,6 +5,7 @@
 #include "quarry/stock_table.h"
 #include "quotes/core/text_file.h"
 #include "shell/core/config.h"
+#include "shell/core/user_info.h"
 
 namespace pelicart::quotes {
 namespace {
@@ -37,7 +38,11 @@ int FirstCommand(SourceKind kind) {
   return 0;
 }
 
-int CommandLimit(SourceKind kind) { return kind == SourceKind::kIndustry ? 11801 : FirstCommand(kind) + 100; }
+int CommandLimit(SourceKind kind) {
+  if (kind == SourceKind::kIndustry) return 11801;
+  if (kind == SourceKind::kSmart) return kCmdScreeningResult;  // the last one shows the screening result
+  return FirstCommand(kind) + 100;
+}
 
 std::vector<SourceItem> StockTypeItems() {
   std::vector<SourceItem> items;

@@ -2,7 +2,8 @@
 // store's type table), industries (lines 7000 .. 7999 of sys/stk000.dat), smart groups
 // (sys/stk001.dat) and the user's self groups (the frame's groups, added by the view). Menu
 // command numbers: self groups 10300 + i, Shanghai types 10400 + i, Shenzhen types 10500 + i,
-// other exchange types 10600 + i, smart groups 10700 + i, industries 10800 + i (at most 1,001).
+// other exchange types 10600 + i, smart groups 10700 + i (at most 99: 10799 is the screening
+// result, see shell/core/user_info.h), industries 10800 + i (at most 1,001).
 #pragma once
 #include <string>
 #include <string_view>

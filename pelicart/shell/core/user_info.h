@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace pelicart {
 struct UserInfo {
@@ -30,6 +31,10 @@ struct UserInfo {
 
   std::string currentStock;  // the stock the views start with ("000001K" once the feed is entered)
 
+  // The last screening result (stock codes, at most 5000): the intelligent list a quote list
+  // shows under the source command kCmdScreeningResult.
+  std::vector<std::string> intelligentList;
+
   // function rights from the gateway: function code -> allowed. Empty: not queried (all allowed).
   std::map<std::string, bool> rights;
 
@@ -49,4 +54,8 @@ struct UserInfo {
 };
 
 UserInfo& User();
+
+// The quote list's source command of the screening result: the last of the intelligent range
+// (10700 … 10799); the smart groups of the directory take the ones before it.
+inline constexpr int kCmdScreeningResult = 10799;
 }  // namespace pelicart
