@@ -240,7 +240,10 @@ TEST(Workspace, MenusFollowTheLanguage) {
   ASSERT_TRUE(SetLanguage(Language::English));
   frame.RetranslateMenus();
   EXPECT_EQ(titles(), (QStringList{"System", "Layout", "Templates", "Window", "Data"}));
-  EXPECT_EQ(frame.menuBar()->actions().last()->menu()->actions().first()->text(), "Export Closing Quotes…");
+  const QList<QAction*> data = frame.menuBar()->actions().last()->menu()->actions();
+  ASSERT_EQ(data.size(), 2);
+  EXPECT_EQ(data[0]->text(), "Stock Screening…");
+  EXPECT_EQ(data[1]->text(), "Export Closing Quotes…");
   EXPECT_EQ(frame.systemMenu()->actions().first()->text(), "Self-Stock Groups…");
   ASSERT_TRUE(SetLanguage(Language::Chinese));
   frame.RetranslateMenus();
