@@ -17,6 +17,7 @@
 #include "feedlink/notify_queue.h"
 #include "frame_fixture.h"
 #include "gui_wait.h"
+#include "login_steps.h"
 #include "info/his_news_view.h"
 #include "info/news_views.h"
 #include "kova/kova.h"
@@ -72,15 +73,7 @@ class ChartNewsE2e : public ::testing::Test {
   void LogIn() {
     LoginBox box("Nimbo", &feedlink::NotifyQueue::Notifier);
     box.showMessage = [](QMessageBox::Icon, const QString&) {};
-    box.show();
-    auto fields = box.findChildren<QLineEdit*>();
-    fields[0]->setText("demo");
-    fields[1]->setText("demo");
-    for (QPushButton* b : box.findChildren<QPushButton*>())
-      if (b->isDefault()) b->click();
-    QSignalSpy failed(&box, &LoginBox::downloadFailed);
-    ASSERT_TRUE(PumpUntil([&] { return box.result() == QDialog::Accepted || failed.count() > 0; }, 120000));
-    ASSERT_EQ(failed.count(), 0) << failed[0][0].toString().toStdString();
+    ASSERT_EQ(pelicart::testing::LogInThroughBox(box), "");
   }
 
   pelicart::testing::TempHome home_;

@@ -14,6 +14,7 @@
 
 #include "app/single_instance.h"
 #include "gui_wait.h"
+#include "login_steps.h"
 #include "platform/home.h"
 #include "platform_testing/temp_home.h"
 #include "shell/core/config.h"
@@ -65,15 +66,7 @@ class LoginE2e : public ::testing::Test {
   // Presses OK in a login box of remembered or given values and waits until it closes or fails.
   void LogIn(LoginBox& box, const char* account, const char* password) {
     box.showMessage = [](QMessageBox::Icon, const QString&) {};
-    box.show();
-    auto fields = box.findChildren<QLineEdit*>();
-    if (account) fields[0]->setText(account);
-    if (password) fields[1]->setText(password);
-    QSignalSpy failed(&box, &LoginBox::downloadFailed);
-    for (QPushButton* b : box.findChildren<QPushButton*>())
-      if (b->isDefault()) b->click();
-    ASSERT_TRUE(PumpUntil([&] { return box.result() == QDialog::Accepted || failed.count() > 0; }, 120000));
-    ASSERT_EQ(failed.count(), 0) << failed[0][0].toString().toStdString();
+    ASSERT_EQ(pelicart::testing::LogInThroughBox(box, account, password), "");
   }
   void Leave() {
     KovaDetachZelNotifier();
@@ -131,15 +124,7 @@ TEST_F(LoginE2e, LoginBoxRunsTheDownloadToTheEnd) {
   LoginBox box("Nimbo", nullptr);
   std::vector<QString> messages;
   box.showMessage = [&](QMessageBox::Icon, const QString& text) { messages.push_back(text); };
-  box.show();
-  auto fields = box.findChildren<QLineEdit*>();
-  fields[0]->setText("demo");
-  fields[1]->setText("demo");
-  for (QPushButton* b : box.findChildren<QPushButton*>())
-    if (b->isDefault()) b->click();
-  QSignalSpy failed(&box, &LoginBox::downloadFailed);
-  ASSERT_TRUE(PumpUntil([&] { return box.result() == QDialog::Accepted || failed.count() > 0; }, 120000));
-  ASSERT_EQ(failed.count(), 0) << failed[0][0].toString().toStdString();
+  ASSERT_EQ(pelicart::testing::LogInThroughBox(box), "");
   EXPECT_EQ(box.Progress(), 9);
   EXPECT_TRUE(pelicart::User().Connected());
   EXPECT_GT(pelicart::User().loginCode, 0);

@@ -20,6 +20,7 @@
 #include "feedlink/notify_queue.h"
 #include "frame_fixture.h"
 #include "gui_wait.h"
+#include "login_steps.h"
 #include "info/news_views.h"
 #include "kova/kova.h"
 #include "market/condition_dialog.h"
@@ -82,16 +83,7 @@ class ViewsE2e : public ::testing::Test {
   ScriptedFrame& Start() {
     LoginBox box("Nimbo", &feedlink::NotifyQueue::Notifier);
     box.showMessage = [](QMessageBox::Icon, const QString&) {};
-    box.show();
-    auto fields = box.findChildren<QLineEdit*>();
-    fields[0]->setText("demo");
-    fields[1]->setText("demo");
-    for (QPushButton* b : box.findChildren<QPushButton*>())
-      if (b->isDefault()) b->click();
-    QSignalSpy failed(&box, &LoginBox::downloadFailed);
-    EXPECT_TRUE(PumpUntil([&] { return box.result() == QDialog::Accepted || failed.count() > 0; }, 120000))
-        << box.Progress() << " " << box.StatusText().toStdString();
-    EXPECT_EQ(failed.count(), 0) << (failed.isEmpty() ? "" : failed[0][0].toString().toStdString());
+    EXPECT_EQ(pelicart::testing::LogInThroughBox(box), "");
     frame_ = std::make_unique<ScriptedFrame>(&queue_);
     frame_->resize(1600, 1000);
     frame_->show();
