@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QThreadPool>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -160,12 +161,6 @@ bool CConditionDialog::Submit() {
       return std::pair{status, data};
     };
     auto [status, data] = query(session);
-    if (status == kSessionClosed && frame) {
-      // The session is closed: the frame's reconnect runs (asking the user first); the query
-      // is not repeated on a session that may be replaced under it.
-      QMetaObject::invokeMethod(
-          frame.data(), [frame] { if (frame) frame->ConnectionBreak(kSessionLost); }, Qt::QueuedConnection);
-    }
     QMetaObject::invokeMethod(
         self.data(), [self, status = status, data = std::move(data)] { if (self) self->OnReply(status, data); },
         Qt::QueuedConnection);
@@ -177,6 +172,20 @@ void CConditionDialog::OnReply(int status, const std::string& data) {
   busy_ = false;
   ok_->setEnabled(true);
   state_->clear();
+  if (status == kSessionClosed && !retried_) {
+    if (CMainFrame* frame = FrameOf(parentWidget())) {
+      // The session is closed: the frame reconnects (asking the user first) and the query runs
+      // once more on the session it opens.
+      retried_ = true;
+      busy_ = true;
+      ok_->setEnabled(false);
+      state_->setText(Tr("SYSTEM", "RECONNECTING", "正在重新连接行情服务器…"));
+      frame->ConnectionBreak(kSessionLost);
+      WaitForSession(frame);
+      return;
+    }
+  }
+  retried_ = false;
   if (status != 0) {
     const std::string key = ScreenStatusKey(status);
     if (status == kSessionClosed) {
@@ -204,6 +213,22 @@ void CConditionDialog::OnReply(int status, const std::string& data) {
   if (CMainFrame* frame = FrameOf(parentWidget()))
     QMetaObject::invokeMethod(frame, &CMainFrame::ShowScreeningResult, Qt::QueuedConnection);
   accept();
+}
+
+void CConditionDialog::WaitForSession(CMainFrame* frame) {
+  auto* wait = new QTimer(this);
+  wait->setInterval(200);
+  QPointer<CMainFrame> guarded(frame);
+  connect(wait, &QTimer::timeout, this, [this, wait, guarded] {
+    if (guarded && guarded->keeper().Busy()) return;
+    wait->deleteLater();
+    busy_ = false;
+    ok_->setEnabled(true);
+    state_->clear();
+    if (guarded && guarded->session()) Submit();
+    else OnReply(kSessionClosed, {});
+  });
+  wait->start();
 }
 
 std::string CConditionDialog::firstStock() const { return FirstScreenStock(result_); }

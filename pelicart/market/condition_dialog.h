@@ -16,6 +16,10 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 class CWendSock;
+namespace pelicart {
+class CMainFrame;
+}
+
 namespace pelicart::market {
 class CConditionDialog : public QDialog {
   Q_OBJECT
@@ -38,6 +42,9 @@ class CConditionDialog : public QDialog {
 
  private:
   void Tell(const QString& text);
+  // Polls until the frame's reconnect ends, then repeats the query on its session (or reports the
+  // closed session when none came back).
+  void WaitForSession(CMainFrame* frame);
   CWendSock* session_;
   std::vector<ConditionCategory> catalogue_;
   QTreeWidget* tree_;
@@ -50,6 +57,7 @@ class CConditionDialog : public QDialog {
   QPushButton* ok_;
   int category_ = -1, index_ = -1;
   bool busy_ = false;
+  bool retried_ = false;  // a closed session was met and the query is being repeated once
   std::vector<std::string> result_;
   QString message_;
 };

@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "frame_fixture.h"
 #include "gui_wait.h"
 #include "market/condition_dialog.h"
 #include "market/exchange_sort.h"
+#include "platform_testing/temp_home.h"
 #include "shell/core/user_info.h"
 
 namespace pelicart::market {
@@ -92,6 +94,28 @@ TEST(ConditionDialog, RangeCheckQueryAndResult) {
   EXPECT_EQ(dialog.firstStock(), "600036K");
   EXPECT_EQ(User().intelligentList, (std::vector<std::string>{"600036K"}));
   EXPECT_EQ(User().currentStock, "600036K");
+}
+
+// A closed session: the frame is asked to reconnect and the dialog waits, busy; when no session
+// comes back it says the connection is gone, and it asked only once.
+TEST(ConditionDialog, AClosedSessionAsksTheFrameToReconnectAndWaits) {
+  platform_testing::TempHome home;
+  feedlink::NotifyQueue queue;
+  pelicart::testing::ScriptedFrame frame(&queue, false);
+  frame.answers = {QMessageBox::Yes};
+  CConditionDialog dialog(nullptr, &frame);
+  dialog.Choose(0, 0);
+  dialog.field(0)->setText("3");
+  dialog.field(1)->setText("12.5");
+  ASSERT_TRUE(dialog.Submit());
+  ASSERT_TRUE(PumpUntil([&] { return frame.asked.size() == 1; }));
+  EXPECT_TRUE(frame.keeper().Busy());
+  EXPECT_TRUE(dialog.busy());
+  frame.keeper().Cancel();
+  ASSERT_TRUE(PumpUntil([&] { return !dialog.busy(); }));
+  EXPECT_EQ(frame.asked.size(), 1u);
+  EXPECT_EQ(dialog.lastMessage(), QString::fromUtf8("与服务器的连接已断开，请重新连接后再试。"));
+  EXPECT_EQ(dialog.result(), 0);
 }
 }  // namespace
 }  // namespace pelicart::market
