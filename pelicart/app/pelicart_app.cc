@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
+#include <QThreadPool>
 #include <QTimer>
 #include <cstdlib>
 
@@ -182,6 +183,9 @@ void PelicartApp::Shutdown() {
   KovaDetachZelNotifier();
   frame_.reset();  // closes the frame's session
   pelicart::analysis::WaitForHistoryFills();  // no history download may outlive the session API
+  // Nor a view's request still running on the pool (gateway, rankings, screening, the export,
+  // the alert's last registration): each ends within its time-out, and the window is gone.
+  QThreadPool::globalInstance()->waitForDone();
   KovaExitTrade(nullptr, 0);
   KovaSysLogout();
   KovaCleanup();
