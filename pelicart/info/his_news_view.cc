@@ -10,11 +10,11 @@
 #include <QVBoxLayout>
 #include <mutex>
 
-#include "analysis/core/history_context.h"
 #include "info/core/history_news.h"
 #include "info/news_views.h"
 #include "platform/home.h"
 #include "quarry/quote_store.h"
+#include "shell/core/config.h"
 #include "shell/core/language.h"
 #include "shell/tr.h"
 #include "shell/unit_factory.h"
@@ -40,8 +40,6 @@ void OffThread(QObject* owner, Work work, Done done) {
         Qt::QueuedConnection);
   });
 }
-
-std::string HistoryDir() { return analysis::Context().dir; }
 
 Ymd TradeYmd() { return Ymd{RdmGetTradeYear(), RdmGetTradeMon(), RdmGetTradeDay()}; }
 }  // namespace
@@ -88,7 +86,7 @@ void CHisNewsContent::ShowStock(const QString& code) {
   code_ = c;
   error_.clear();
   const unsigned serial = ++stockSerial_;
-  const std::string stock = c.toStdString(), dir = HistoryDir();
+  const std::string stock = c.toStdString(), dir = config::HistoryDir();
   table_ = std::make_unique<HistoryNewsTable>(stock, dir);
   Fill();
   updating_ = true;
@@ -149,7 +147,7 @@ void CHisNewsContent::ShowRow(int row) {
   const unsigned serial = ++serial_;
   ++pending_;
   ShowState();
-  const std::string stock = code_.toStdString(), dir = HistoryDir(), key = table_->key(row);
+  const std::string stock = code_.toStdString(), dir = config::HistoryDir(), key = table_->key(row);
   const std::string error = LangText("IDV_NEWSCONTENT", "DNLNEWSCNT_ERR", "下载新闻失败！");
   const std::string folder = platform::AppPath("history");
   const std::string path = folder + "/news.htm";

@@ -2,20 +2,14 @@
 
 #include "analysis/core/periods.h"
 #include "platform/home.h"
-#include "platform/registry.h"
+#include "shell/core/config.h"
 
 namespace pelicart::analysis {
 
 HistoryContext& Context() {
   static HistoryContext context;
   if (!context.loaded) {
-    std::string dir;
-    if (!platform::RegQueryString("Software\\Brantel\\Vizir\\User", "DBPath", dir) || dir.empty()) {
-      dir = platform::AppPath("history");
-      platform::RegSetString("Software\\Brantel\\Vizir\\User", "DBPath", dir.c_str());
-    }
-    context.dir = platform::NativePath(dir);
-    platform::MakeDirs(context.dir);
+    context.dir = config::HistoryDir();
     context.params = LoadTechParams(platform::AppPath("Config/tech.ini"));
     context.period = context.params.dayType;
     context.loaded = true;

@@ -49,6 +49,17 @@ std::string TechIni() { return platform::AppPath("Config/tech.ini"); }
 std::string SysDir() { return platform::AppPath("sys/"); }
 std::string LogDir() { return platform::AppPath("log/"); }
 
+std::string HistoryDir() {
+  std::string dir;
+  if (!platform::RegQueryString("Software\\Brantel\\Vizir\\User", "DBPath", dir) || dir.empty()) {
+    dir = platform::AppPath("history");
+    platform::RegSetString("Software\\Brantel\\Vizir\\User", "DBPath", dir.c_str());
+  }
+  dir = platform::NativePath(dir);
+  platform::MakeDirs(dir);
+  return dir;
+}
+
 std::string Level() { return Str("USER_INFO", "TYPE", "5"); }
 std::string Source() { return Str("USER_INFO", "SOURCE", "FENWA"); }
 std::string GuestName() { return Str("USER_INFO", "GUEST_L1", "L1GST"); }

@@ -24,6 +24,9 @@ std::string TechIni();
 std::string ConfigDir();  // "<home>/Config/" (also the spec's lower-case config folder)
 std::string SysDir();     // "<home>/sys/"
 std::string LogDir();     // "<home>/log/"
+// The history files' folder: the registry's DBPath, else (and then stored there) "<home>/history";
+// created when missing. The chart's tables and the news tables live there.
+std::string HistoryDir();
 
 // ---- Config.ini ----
 std::string Level();    // TYPE, "5" when missing or empty
