@@ -10,6 +10,8 @@ PELICART_PACKAGES=(
   libxlsxwriter-dev unzip
   # the GUI program, its font, and what its tests and screenshots run on
   qt6-base-dev fonts-wqy-microhei xvfb xauth xdotool imagemagick
+  # Qt's own texts in Chinese (standard buttons, the file dialog)
+  qt6-translations-l10n
   # spreadsheet automation: the office and the Python UNO bridge its helper script uses
   libreoffice-calc-nogui python3-uno
 )

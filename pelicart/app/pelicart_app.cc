@@ -24,6 +24,7 @@
 #include "shell/core/version_check.h"
 #include "shell/login_box.h"
 #include "shell/main_frame.h"
+#include "shell/qt_translation.h"
 #include "shell/tr.h"
 #include "single_instance.h"
 #include "analysis/history_fill.h"
@@ -66,8 +67,9 @@ int PelicartApp::Run() {
   user.source = pelicart::config::Source();
   user.guestName = pelicart::config::GuestName();
   user.loginType = "A";
-  // 2. caption
+  // 2. caption, and Qt's own texts (standard buttons, the file dialog) in the chosen language
   caption_ = Caption();
+  pelicart::ApplyQtTranslation(pelicart::CurrentLanguage());
   qt_.setApplicationDisplayName(QString());
   // 3. one instance per home
   single_ = new SingleInstance(QString::fromStdString(platform::AppHome()), this);

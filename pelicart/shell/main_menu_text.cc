@@ -7,6 +7,7 @@
 
 #include "core/config.h"
 #include "core/language.h"
+#include "qt_translation.h"
 #include "tr.h"
 
 namespace {
@@ -59,6 +60,7 @@ void AddLanguageActions(QMenu* menu, std::function<void()> relabel) {
   (pelicart::CurrentLanguage() == pelicart::Language::English ? english : chinese)->setChecked(true);
   auto choose = [relabel](pelicart::Language language) {
     pelicart::SetLanguage(language);
+    pelicart::ApplyQtTranslation(language);
     if (relabel) relabel();
   };
   QObject::connect(chinese, &QAction::triggered, menu, [choose] { choose(pelicart::Language::Chinese); });

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -84,6 +85,18 @@ TEST(MainMenuText, RelabelsByPositionAndSwitchesLanguage) {
   EXPECT_EQ(pelicart::config::SystemGet("SYSTEM", "LANGUAGE"), "en");
   EXPECT_EQ(file->title(), "File");
   EXPECT_EQ(view->title(), "View");
+
+  // Qt's own texts follow: a message box's standard button is English now, Chinese after the
+  // switch back (Qt's Chinese catalogue is one of the installed packages).
+  auto okText = [] {
+    QMessageBox box(QMessageBox::Information, "", "", QMessageBox::Ok);
+    return box.button(QMessageBox::Ok)->text();
+  };
+  EXPECT_EQ(okText(), "OK");
+  languages.actions()[0]->trigger();
+  EXPECT_EQ(okText(), QString::fromUtf8("确定"));
+  languages.actions()[1]->trigger();
+  EXPECT_EQ(okText(), "OK");
 }
 
 TEST(ChangePasswordBox, ChecksBeforeAnyRequest) {
