@@ -1,15 +1,13 @@
 #include "info/expert_article_box.h"
 
 #include <QDateEdit>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSplitter>
-#include <QVBoxLayout>
 
 #include "info/gateway_runner.h"
 #include "info/news_views.h"
+#include "info/range_window.h"
 #include "shell/tr.h"
 
 namespace pelicart::info {
@@ -27,14 +25,10 @@ void ShowText(QTextBrowser* browser, const QString& text) {
 
 CExpertArticleBox::CExpertArticleBox(QWidget* parent) : QDialog(parent) {
   setWindowTitle(Tr(kSection, "CAPTION", "专家文章"));
-  const QDate to = TradeDateOrToday();
-  from_ = new QDateEdit(to.addDays(-7), this);
-  to_ = new QDateEdit(to, this);
-  for (QDateEdit* edit : {from_, to_}) {
-    edit->setDisplayFormat("yyyy-MM-dd");
-    edit->setCalendarPopup(true);
-  }
-  query_ = new QPushButton(Tr(kSection, "IDC_QUERY", "查询"), this);
+  const DateRange range = MakeDateRange(this, kSection, 7);
+  from_ = range.from;
+  to_ = range.to;
+  query_ = range.query;
   list_ = new QListWidget(this);
   browser_ = new NewsBrowser(this);
   browser_->setOpenLinks(false);
@@ -42,22 +36,7 @@ CExpertArticleBox::CExpertArticleBox(QWidget* parent) : QDialog(parent) {
   state_ = new QLabel(this);
   state_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-  auto* range = new QHBoxLayout;
-  range->addWidget(new QLabel(Tr(kSection, "IDC_FROM", "日期："), this));
-  range->addWidget(from_);
-  range->addWidget(new QLabel(Tr(kSection, "IDC_TO", "至"), this));
-  range->addWidget(to_);
-  range->addWidget(query_);
-  range->addStretch();
-  auto* split = new QSplitter(Qt::Vertical, this);
-  split->addWidget(list_);
-  split->addWidget(browser_);
-  split->setStretchFactor(0, 1);
-  split->setStretchFactor(1, 3);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(range);
-  layout->addWidget(split, 1);
-  layout->addWidget(state_);
+  LayOutRangeWindow(this, kSection, range, list_, browser_, 3, state_);
   resize(760, 600);
 
   runner_ = new GatewayRunner(this, state_);

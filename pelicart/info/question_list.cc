@@ -1,17 +1,15 @@
 #include "info/question_list.h"
 
 #include <QDateEdit>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSplitter>
 #include <QTextDocument>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include "info/gateway_runner.h"
 #include "info/news_views.h"
+#include "info/range_window.h"
 #include "shell/tr.h"
 
 namespace pelicart::info {
@@ -42,14 +40,10 @@ QString DetailPage(const QuestionDetail& d) {
 }  // namespace
 
 CQuestionList::CQuestionList(QWidget* parent) : QWidget(parent) {
-  const QDate to = TradeDateOrToday();
-  from_ = new QDateEdit(to.addDays(-30), this);
-  to_ = new QDateEdit(to, this);
-  for (QDateEdit* edit : {from_, to_}) {
-    edit->setDisplayFormat("yyyy-MM-dd");
-    edit->setCalendarPopup(true);
-  }
-  query_ = new QPushButton(Tr(kSection, "IDC_QUERY", "查询"), this);
+  const DateRange range = MakeDateRange(this, kSection, 30);
+  from_ = range.from;
+  to_ = range.to;
+  query_ = range.query;
   list_ = new QTreeWidget(this);
   list_->setRootIsDecorated(false);
   list_->setColumnCount(3);
@@ -61,22 +55,7 @@ CQuestionList::CQuestionList(QWidget* parent) : QWidget(parent) {
   browser_->setOpenExternalLinks(false);
   state_ = new QLabel(this);
 
-  auto* range = new QHBoxLayout;
-  range->addWidget(new QLabel(Tr(kSection, "IDC_FROM", "日期："), this));
-  range->addWidget(from_);
-  range->addWidget(new QLabel(Tr(kSection, "IDC_TO", "至"), this));
-  range->addWidget(to_);
-  range->addWidget(query_);
-  range->addStretch();
-  auto* split = new QSplitter(Qt::Vertical, this);
-  split->addWidget(list_);
-  split->addWidget(browser_);
-  split->setStretchFactor(0, 1);
-  split->setStretchFactor(1, 2);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(range);
-  layout->addWidget(split, 1);
-  layout->addWidget(state_);
+  LayOutRangeWindow(this, kSection, range, list_, browser_, 2, state_);
 
   runner_ = new GatewayRunner(this, state_);
   runner_->Lock(query_);

@@ -33,39 +33,12 @@ class FrameE2e : public ::testing::Test {
   void SetUp() override {
     platform::MakeDirs(home_.dir() + "/sim");
     ASSERT_TRUE(sim_.Start()) << sim_.error();
-    ASSERT_TRUE(WriteConfig(1));
-    pelicart::UserInfo& u = pelicart::User();
-    u.level = "5";
-    u.source = "FENWA";
-    u.loginType = "A";
-    u.serverIndex = 0;
+    ASSERT_TRUE(pelicart::testing::UseSimulator(sim_));
     feedlink::NotifyQueue::Install(&queue_);
   }
   void TearDown() override {
     // The exit order of the application.
-    KovaDetachZelNotifier();
-    feedlink::NotifyQueue::Uninstall();
-    sim_.Kill();
-    KovaExitTrade(nullptr, 0);
-    KovaSysLogout();
-    KovaCleanup();
-  }
-
-  // Config.ini for the simulator's n-th start (its web login takes a new port each time).
-  bool WriteConfig(int start) {
-    static const std::regex web(R"(rivezd web login on [0-9.]+:([0-9]+))");
-    std::smatch m;
-    const std::string log = e2e::ReadText(home_.dir() + "/sim/rivezd." + std::to_string(start) + ".log");
-    if (!std::regex_search(log, m, web)) {
-      ADD_FAILURE() << log;
-      return false;
-    }
-    const std::string port = std::to_string(sim_.port());
-    return platform::WriteFileAtomic(
-        config::ConfigIni(),
-        "[USER_INFO]\nTYPE=5\nSOURCE=FENWA\n[SERVER_CONNECT_L1]\nTCPHOST1=sim\nTCPADDR1=127.0.0.1\nTCPPORT1=" + port +
-            "\nTIMEOUTSECOND=10\nTCPLOGIN1=LOCAL\n[GATEWAY_CONNECT]\nCONNECT_LOCAL=127.0.0.1;" + port +
-            "\nLOGIN_LOCAL=http;127.0.0.1:" + m[1].str() + "\nLOGIN_TIMEOUT=15\n");
+    pelicart::testing::EndSession(sim_);
   }
 
   // The login box with demo/demo through the web login and the download.
@@ -116,7 +89,7 @@ TEST_F(FrameE2e, StatusFollowsTheFeedThroughALossAndAnExpulsion) {
   ASSERT_TRUE(PumpUntil([&] { return frame.reconnectBar()->isVisible(); }, 10000));
   ASSERT_TRUE(PumpUntil([&] { return frame.reconnectBar()->text().contains("1"); }, 30000));
   ASSERT_TRUE(sim_.Restart()) << sim_.error();
-  ASSERT_TRUE(WriteConfig(2));
+  ASSERT_TRUE(pelicart::testing::UseSimulator(sim_));
   // The restarted simulator has forgotten whom its web login admitted; a web login admits the
   // account again (no feed of it is connected yet, so it expels nobody).
   ASSERT_GT(WebLogin().code, 0);

@@ -38,30 +38,11 @@ class QuotesE2e : public ::testing::Test {
     platform::MakeDirs(home_.dir() + "/sim");
     platform::SeedHome(PELICART_SHARE_DIR);
     ASSERT_TRUE(sim_.Start()) << sim_.error();
-    static const std::regex web(R"(rivezd web login on [0-9.]+:([0-9]+))");
-    std::smatch m;
-    const std::string log = e2e::ReadText(home_.dir() + "/sim/rivezd.1.log");
-    ASSERT_TRUE(std::regex_search(log, m, web)) << log;
-    const std::string port = std::to_string(sim_.port());
-    ASSERT_TRUE(platform::WriteFileAtomic(
-        config::ConfigIni(),
-        "[USER_INFO]\nTYPE=5\nSOURCE=FENWA\n[SERVER_CONNECT_L1]\nTCPHOST1=sim\nTCPADDR1=127.0.0.1\nTCPPORT1=" + port +
-            "\nTIMEOUTSECOND=10\nTCPLOGIN1=LOCAL\n[GATEWAY_CONNECT]\nCONNECT_LOCAL=127.0.0.1;" + port +
-            "\nLOGIN_LOCAL=http;127.0.0.1:" + m[1].str() + "\nLOGIN_TIMEOUT=15\n"));
-    pelicart::UserInfo& u = pelicart::User();
-    u.level = "5";
-    u.source = "FENWA";
-    u.loginType = "A";
-    u.serverIndex = 0;
+    ASSERT_TRUE(pelicart::testing::UseSimulator(sim_));
     feedlink::NotifyQueue::Install(&queue_);
   }
   void TearDown() override {
-    KovaDetachZelNotifier();
-    feedlink::NotifyQueue::Uninstall();
-    sim_.Kill();
-    KovaExitTrade(nullptr, 0);
-    KovaSysLogout();
-    KovaCleanup();
+    pelicart::testing::EndSession(sim_);
   }
 
   void LogIn() {

@@ -52,17 +52,7 @@ class ViewsE2e : public ::testing::Test {
     platform::MakeDirs(home_.dir() + "/sim");
     platform::SeedHome(PELICART_SHARE_DIR);
     ASSERT_TRUE(sim_.Start()) << sim_.error();
-    const std::string port = std::to_string(sim_.port());
-    ASSERT_TRUE(platform::WriteFileAtomic(
-        config::ConfigIni(),
-        "[USER_INFO]\nTYPE=5\nSOURCE=FENWA\n[SERVER_CONNECT_L1]\nTCPHOST1=sim\nTCPADDR1=127.0.0.1\nTCPPORT1=" + port +
-            "\nTIMEOUTSECOND=10\nTCPLOGIN1=LOCAL\n[GATEWAY_CONNECT]\nCONNECT_LOCAL=127.0.0.1;" + port +
-            "\nLOGIN_LOCAL=http;127.0.0.1:" + std::to_string(sim_.httpPort()) + "\nLOGIN_TIMEOUT=15\n"));
-    pelicart::UserInfo& u = pelicart::User();
-    u.level = "5";
-    u.source = "FENWA";
-    u.loginType = "A";
-    u.serverIndex = 0;
+    ASSERT_TRUE(pelicart::testing::UseSimulator(sim_));
     feedlink::NotifyQueue::Install(&queue_);
   }
   void TearDown() override {
@@ -70,12 +60,7 @@ class ViewsE2e : public ::testing::Test {
     QThreadPool::globalInstance()->waitForDone(30000);
     QApplication::processEvents();
     frame_.reset();
-    KovaDetachZelNotifier();
-    feedlink::NotifyQueue::Uninstall();
-    sim_.Kill();
-    KovaExitTrade(nullptr, 0);
-    KovaSysLogout();
-    KovaCleanup();
+    pelicart::testing::EndSession(sim_);
   }
 
   // Logs in as demo through the login box, opens the main window with its session and pauses the
