@@ -145,6 +145,7 @@ void CHisNewsContent::ShowRow(int row) {
   if (!table_ || row < 0 || row >= table_->count()) return;
   row_ = row;
   const unsigned serial = ++serial_;
+  latest_->store(serial);
   ++pending_;
   ShowState();
   const std::string stock = code_.toStdString(), dir = config::HistoryDir(), key = table_->key(row);
@@ -153,13 +154,14 @@ void CHisNewsContent::ShowRow(int row) {
   const std::string path = folder + "/news.htm";
   OffThread(
       this,
-      [stock, dir, key, row, error, folder, path] {
+      [stock, dir, key, row, error, folder, path, serial, latest = latest_] {
         HistoryNewsTable table(stock, dir);
         int at = row;
         for (int r = 0, n = table.count(); r < n; ++r)
           if (table.key(r) == key) at = r;
         const std::string page = HistoryNewsBody(table, at, QueryGatewayNews, error);
         std::lock_guard<std::mutex> lock(g_hisFileMutex);
+        if (latest->load() != serial) return true;  // a newer body owns the page; this one is dropped
         platform::MakeDirs(folder);
         return WriteNewsFile(path, page);
       },

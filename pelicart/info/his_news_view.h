@@ -9,6 +9,7 @@
 // list says what is being fetched, or why a title download failed. The browser loads nothing but
 // that one local file: no scripts, nothing remote.
 #pragma once
+#include <atomic>
 #include <memory>
 
 #include "shell/unit_view.h"
@@ -61,6 +62,9 @@ class CHisNewsContent : public CUnitView {
   bool updating_ = false;
   int pending_ = 0;
   unsigned serial_ = 0, stockSerial_ = 0;
+  // The serial of the body asked for last, read by the workers: an older body still on its way
+  // does not overwrite the page of a newer one.
+  std::shared_ptr<std::atomic<unsigned>> latest_ = std::make_shared<std::atomic<unsigned>>(0);
   int updatesDone_ = 0, bodiesShown_ = 0;
   QString error_;
 };

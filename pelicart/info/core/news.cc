@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kova/kova.h"
+#include "platform/home.h"
 #include "quarry/news_dir.h"
 #include "shell/core/config.h"
 #include "shell/core/daily_log.h"
@@ -104,9 +105,7 @@ std::string NewsBody(const NewsStore& store, int row, const NewsQuery& query, st
 }
 
 bool WriteNewsFile(const std::string& path, std::string_view page) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(page.data(), static_cast<std::streamsize>(page.size()));
-  return static_cast<bool>(out.flush());
+  // Replaced whole (temp file + rename): a browser reading it never sees a page half written.
+  return platform::WriteFileAtomic(path, page);
 }
 }  // namespace pelicart::info
