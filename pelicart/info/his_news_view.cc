@@ -16,6 +16,7 @@
 #include "quarry/quote_store.h"
 #include "shell/core/config.h"
 #include "shell/core/language.h"
+#include "shell/off_thread.h"
 #include "shell/tr.h"
 #include "shell/unit_factory.h"
 
@@ -25,21 +26,6 @@ namespace {
 std::mutex g_hisFileMutex;
 
 QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
-
-// Runs `work` on the pool and hands its result to `done` on the GUI thread while `owner` lives.
-template <class Work, class Done>
-void OffThread(QObject* owner, Work work, Done done) {
-  QPointer<QObject> guard(owner);
-  QThreadPool::globalInstance()->start([guard, work = std::move(work), done = std::move(done)]() mutable {
-    auto result = work();
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [guard, done = std::move(done), result = std::move(result)]() mutable {
-          if (guard) done(std::move(result));
-        },
-        Qt::QueuedConnection);
-  });
-}
 
 Ymd TradeYmd() { return Ymd{RdmGetTradeYear(), RdmGetTradeMon(), RdmGetTradeDay()}; }
 }  // namespace

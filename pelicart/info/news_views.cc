@@ -19,6 +19,7 @@
 #include "quarry/quote_store.h"
 #include "shell/core/config.h"
 #include "shell/core/language.h"
+#include "shell/off_thread.h"
 #include "shell/tr.h"
 #include "shell/unit_factory.h"
 #include "zel/notify.h"
@@ -38,20 +39,6 @@ void Style(QWidget* w) {
   w->setStyleSheet("background:black; color:#FFFF66; selection-background-color:#303080;");
 }
 
-// Runs `work` on the pool and hands its result to `done` on the GUI thread while `owner` lives.
-template <class Work, class Done>
-void OffThread(QObject* owner, Work work, Done done) {
-  QPointer<QObject> guard(owner);
-  QThreadPool::globalInstance()->start([guard, work = std::move(work), done = std::move(done)]() mutable {
-    auto result = work();
-    if (!guard) return;
-    QMetaObject::invokeMethod(
-        guard.data(), [guard, done = std::move(done), result = std::move(result)]() mutable {
-          if (guard) done(std::move(result));
-        },
-        Qt::QueuedConnection);
-  });
-}
 }  // namespace
 
 CNewsTitle::CNewsTitle(QWidget* parent) : CUnitView(kNewsTitleKind, parent) {

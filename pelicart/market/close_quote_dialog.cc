@@ -168,8 +168,10 @@ void CCloseQuoteDialog::OnFetched(int status, const QString& error) {
     // once more on the session it opens.
     retried_ = true;
     state_->setText(Tr("SYSTEM", "RECONNECTING", "正在重新连接行情服务器…"));
-    frame_->ConnectionBreak(kSessionLost);
-    WaitForSession();
+    sessionWait_ = frame_->ReconnectThen(this, [this](bool sessionOpen) {
+      if (sessionOpen) Fetch();
+      else Finish(Text("MSG2", "下载收盘行情失败！"), false);
+    });
     return;
   }
   if (status != 0) {
@@ -181,20 +183,6 @@ void CCloseQuoteDialog::OnFetched(int status, const QString& error) {
     lastFile = textPath_;
   }
   Convert();
-}
-
-void CCloseQuoteDialog::WaitForSession() {
-  if (!sessionWait_) {
-    sessionWait_ = new QTimer(this);
-    sessionWait_->setInterval(200);
-    connect(sessionWait_, &QTimer::timeout, this, [this] {
-      if (frame_ && frame_->keeper().Busy()) return;
-      sessionWait_->stop();
-      if (frame_ && frame_->session()) Fetch();
-      else Finish(Text("MSG2", "下载收盘行情失败！"), false);
-    });
-  }
-  sessionWait_->start();
 }
 
 QString CCloseQuoteDialog::ChooseSheetFile(SheetFormat& selected) {

@@ -9,6 +9,7 @@
 #pragma once
 #include <QDialog>
 #include <QPointer>
+#include <QTimer>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -65,7 +66,6 @@ class CCloseQuoteDialog : public QDialog {
  private:
   void Fetch();
   void OnFetched(int status, const QString& error);
-  void WaitForSession();
   void Convert();
   void OnProgress(qulonglong done, qulonglong total);
   void OnConverted(int status, qulonglong rows, qulonglong line, const QString& error);
@@ -85,7 +85,7 @@ class CCloseQuoteDialog : public QDialog {
   bool converting_ = false;
   std::shared_ptr<std::atomic<bool>> cancel_;
   QString message_;
-  class QTimer* sessionWait_ = nullptr;
+  QPointer<QTimer> sessionWait_;  // the wait for a reconnect (the frame deletes it when it ends)
 };
 
 // Opens the dialog for the frame (the history directory of the charts).

@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QThreadPool>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -180,8 +179,13 @@ void CConditionDialog::OnReply(int status, const std::string& data) {
       busy_ = true;
       ok_->setEnabled(false);
       state_->setText(Tr("SYSTEM", "RECONNECTING", "正在重新连接行情服务器…"));
-      frame->ConnectionBreak(kSessionLost);
-      WaitForSession(frame);
+      frame->ReconnectThen(this, [this](bool sessionOpen) {
+        busy_ = false;
+        ok_->setEnabled(true);
+        state_->clear();
+        if (sessionOpen) Submit();
+        else OnReply(kSessionClosed, {});
+      });
       return;
     }
   }
@@ -213,22 +217,6 @@ void CConditionDialog::OnReply(int status, const std::string& data) {
   if (CMainFrame* frame = FrameOf(parentWidget()))
     QMetaObject::invokeMethod(frame, &CMainFrame::ShowScreeningResult, Qt::QueuedConnection);
   accept();
-}
-
-void CConditionDialog::WaitForSession(CMainFrame* frame) {
-  auto* wait = new QTimer(this);
-  wait->setInterval(200);
-  QPointer<CMainFrame> guarded(frame);
-  connect(wait, &QTimer::timeout, this, [this, wait, guarded] {
-    if (guarded && guarded->keeper().Busy()) return;
-    wait->deleteLater();
-    busy_ = false;
-    ok_->setEnabled(true);
-    state_->clear();
-    if (guarded && guarded->session()) Submit();
-    else OnReply(kSessionClosed, {});
-  });
-  wait->start();
 }
 
 std::string CConditionDialog::firstStock() const { return FirstScreenStock(result_); }

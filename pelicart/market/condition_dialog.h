@@ -16,10 +16,6 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 class CWendSock;
-namespace pelicart {
-class CMainFrame;
-}
-
 namespace pelicart::market {
 class CConditionDialog : public QDialog {
   Q_OBJECT
@@ -42,9 +38,6 @@ class CConditionDialog : public QDialog {
 
  private:
   void Tell(const QString& text);
-  // Polls until the frame's reconnect ends, then repeats the query on its session (or reports the
-  // closed session when none came back).
-  void WaitForSession(CMainFrame* frame);
   CWendSock* session_;
   std::vector<ConditionCategory> catalogue_;
   QTreeWidget* tree_;

@@ -396,6 +396,21 @@ void CMainFrame::LeaveFeed(int reason) {
   keeper_->Start(ConnectionKeeper::Job::kLeaveFeed);
 }
 
+QTimer* CMainFrame::ReconnectThen(QObject* context, std::function<void(bool)> done) {
+  ConnectionBreak(kSessionLost);
+  auto* wait = new QTimer(context);
+  wait->setInterval(200);
+  QPointer<CMainFrame> self(this);
+  connect(wait, &QTimer::timeout, context, [self, wait, done = std::move(done)] {
+    if (self && self->keeper().Busy()) return;
+    wait->stop();
+    wait->deleteLater();
+    done(self && self->session() != nullptr);
+  });
+  wait->start();
+  return wait;
+}
+
 void CMainFrame::ConnectionBreak(int reason) {
   if (closing_) return;
   if (reason == kFeedLost || reason == kSessionLost) {

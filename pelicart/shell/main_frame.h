@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "feedlink/notify_queue.h"
@@ -87,6 +88,10 @@ class CMainFrame : public QMainWindow {
   // Takes the report (frees it).
   void HandleReport(tagREPORTMSG* report);
   void ConnectionBreak(int reason);
+  // A request of a view met a closed session: asks to reconnect as for a lost session and, once
+  // that reconnect has ended, calls `done` on the GUI thread with whether a session is open. The
+  // wait is a timer of `context` (gone with it); stopping the returned timer drops the call.
+  QTimer* ReconnectThen(QObject* context, std::function<void(bool sessionOpen)> done);
   // Leaves the feed itself (first-login password change: reason 4): marks leaving, closes the
   // session, leaves the feed and then asks as for a connection break with the reason.
   void LeaveFeed(int reason);
